@@ -1,0 +1,123 @@
+#include "image_decoder.h"
+
+#include "payload_layout.h"
+#include "raw_file.h"
+
+#include <Magick++.h>
+// the resource limits are only in the C interface
+#include <magick/api.h>
+
+#include <mutex>
+
+namespace {
+
+// Limits that make the decoder refuse an image claiming enormous dimensions before it allocates
+// its pixels.
+constexpr int64_t g_nMaxImageSide = 65535;
+constexpr int64_t g_nMaxImagePixels = 64LL * 1024 * 1024;
+
+void InitializeDecoderOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, g_nMaxImageSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, g_nMaxImageSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, g_nMaxImagePixels);
+    });
+}
+
+// Reads the image's own bytes: the whole file, or the part before a payload.
+bool ReadImageBytes(const std::string& strPath, std::string& strBytes) {
+    CRawFile file;
+    if (!file.OpenForReading(strPath))
+        return false;
+    int64_t nLength = file.Length();
+    if (nLength < 0)
+        return false;
+    int64_t nPayloadSize = ReadPayloadSize(file, nLength);
+    if (nPayloadSize > 0)
+        nLength -= nPayloadSize;
+    strBytes.resize(static_cast<size_t>(nLength));
+    return file.Seek(0) && file.ReadExact(strBytes.data(), strBytes.size());
+}
+
+// Decodes blob, recognising the format by content, or as strFormat when it is given. Warnings
+// (a slightly damaged file that still decodes) do not make the read fail.
+std::unique_ptr<Magick::Image> Decode(const Magick::Blob& blob, const char* szFormat) {
+    auto pImage = std::make_unique<Magick::Image>();
+    try {
+        pImage->quiet(true);
+        pImage->subImage(0);
+        pImage->subRange(1);
+        if (szFormat != nullptr)
+            pImage->magick(szFormat);
+        pImage->read(blob);
+    } catch (const Magick::Warning&) {
+        // decoded with a warning: usable when it produced pixels
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (pImage->columns() == 0 || pImage->rows() == 0)
+        return nullptr;
+    return pImage;
+}
+
+} // namespace
+
+CImageDecoder::CImageDecoder() = default;
+CImageDecoder::~CImageDecoder() = default;
+
+int32_t CImageDecoder::ImageTypeOfFormat(const std::string& strFormat) {
+    struct SFormat {
+        const char* szName;
+        int32_t nType;
+    };
+    static constexpr SFormat aFormats[] = {
+        {"BMP", 1},  {"BMP2", 1}, {"BMP3", 1}, {"DIB", 1},  {"GIF", 2},   {"GIF87", 2}, {"JPEG", 3}, {"JPG", 3},
+        {"PNG", 4},  {"PNG8", 4}, {"PNG24", 4}, {"PNG32", 4}, {"TIFF", 6}, {"TIF", 6}, {"TIFF64", 6}, {"TGA", 7},
+        {"PCX", 8},
+    };
+    for (const auto& format : aFormats)
+        if (strFormat == format.szName)
+            return format.nType;
+    return 0;
+}
+
+bool CImageDecoder::Load(const std::string& strPath) {
+    std::string strBytes;
+    if (!ReadImageBytes(strPath, strBytes))
+        return false;
+    return LoadFromMemory(strBytes.data(), strBytes.size());
+}
+
+bool CImageDecoder::LoadFromMemory(const void* pData, size_t nLength) {
+    InitializeDecoderOnce();
+    m_pImage.reset();
+    if (nLength == 0)
+        return false;
+    Magick::Blob blob(pData, nLength);
+    auto pImage = Decode(blob, nullptr);
+    if (!pImage)
+        pImage = Decode(blob, "TGA"); // TGA carries no signature, so content detection cannot find it
+    if (!pImage)
+        return false;
+    m_strDecoderFormat = pImage->magick();
+    m_nWidth = static_cast<int32_t>(pImage->columns());
+    m_nHeight = static_cast<int32_t>(pImage->rows());
+    m_nImageType = ImageTypeOfFormat(m_strDecoderFormat);
+    m_pImage = std::move(pImage);
+    return true;
+}
+
+std::vector<uint8_t> CImageDecoder::GetRgba() const {
+    std::vector<uint8_t> pixels;
+    if (!m_pImage)
+        return pixels;
+    pixels.resize(size_t(m_nWidth) * size_t(m_nHeight) * 4);
+    try {
+        m_pImage->write(0, 0, m_nWidth, m_nHeight, "RGBA", Magick::CharPixel, pixels.data());
+    } catch (const std::exception&) {
+        pixels.clear();
+    }
+    return pixels;
+}

@@ -1,0 +1,62 @@
+// The one document the whole wizard works on: the chosen carrier image and its facts, the values read
+// from its payload, their working copy, and what the user chose for the run.
+#pragma once
+
+#include "file_entry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using CFileEntryArray = std::vector<std::unique_ptr<CFileEntry>>;
+
+class CQuelmProject {
+public:
+    CQuelmProject();
+    virtual ~CQuelmProject();
+    CQuelmProject(const CQuelmProject&) = delete;
+    CQuelmProject& operator=(const CQuelmProject&) = delete;
+
+    // Clears the document for a new run; the payload values read last stay until the next probe.
+    void Reset();
+    // 1 when the file at path decodes as an image (then m_bPayloadFound tells about its payload), else 0.
+    int ProbeImage(const std::string& strPath);
+    // 1 when a payload header was found at the end of the file and decoded, else 0.
+    int LoadPayload(const std::string& strPath);
+    // Decodes a whole header of nLength bytes (followed by one zero byte); 0 after a reading error.
+    int ParseHeader(const unsigned char* pHeader, uint32_t nLength);
+    // Copies the payload values into the working fields.
+    void AdoptPayload();
+    // The facts text shown on the image page.
+    std::string GetInfoText() const;
+
+    int32_t m_nOperation = 0;
+    std::string m_strSourcePath;
+    std::string m_strTargetPath;
+    CFileEntryArray m_arrFiles;
+    int32_t m_nMode = 0;
+    std::string m_strPassword;
+    int32_t m_bClean = 0;
+    int32_t m_bCompressed = 0;
+    int32_t m_bHasPayload = 0;
+    // 64-bit so that a carrier image above 2 GiB keeps its true image length.
+    int64_t m_nImageLength = 0;
+    std::string m_strVerifier;
+    int32_t m_nHeight = 0;
+    int32_t m_nWidth = 0;
+    int32_t m_nImageType = -1;
+    int32_t m_nPayloadMode = 0;
+    int32_t m_nPayloadSize = 0;
+    int32_t m_bPayloadFound = 0;
+    int32_t m_bPayloadCompressed = 0;
+    std::string m_strPayloadVerifier;
+    int32_t m_nHeaderLength = 0;
+    CFileEntryArray m_arrPayloadFiles;
+};
+
+extern CQuelmProject theProject;
+
+// The line of the facts text that names the format of image type nImageType, without "Format : "
+// and the line feed ("Bitmap", "Gif", ..., "Unknow").
+const char* ImageFormatWord(int32_t nImageType);

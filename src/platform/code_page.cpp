@@ -1,0 +1,192 @@
+#include "code_page.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+struct SLanguageCodePage {
+    const char* szLanguage; // a language ("ja") or a language with its territory ("zh_TW")
+    int nCodePage;
+};
+
+// Territory-specific rows come before the bare language so that they win.
+constexpr SLanguageCodePage g_aLanguageCodePages[] = {
+    {"zh_CN", 936}, {"zh_SG", 936}, {"zh_TW", 950}, {"zh_HK", 950}, {"ja", 932},   {"ko", 949},
+    {"th", 874},    {"cs", 1250},   {"hu", 1250},   {"pl", 1250},   {"ro", 1250},  {"sk", 1250},
+    {"sl", 1250},   {"hr", 1250},   {"sq", 1250},   {"ru", 1251},   {"uk", 1251},  {"bg", 1251},
+    {"be", 1251},   {"mk", 1251},   {"sr", 1251},   {"el", 1253},   {"tr", 1254},  {"az", 1254},
+    {"he", 1255},   {"ar", 1256},   {"fa", 1256},   {"ur", 1256},   {"et", 1257},  {"lv", 1257},
+    {"lt", 1257},   {"vi", 1258},
+};
+
+class CIconv {
+public:
+    CIconv(const std::string& strTo, const std::string& strFrom)
+        : m_hConv(iconv_open(strTo.c_str(), strFrom.c_str())) {}
+    ~CIconv() {
+        if (IsOpen())
+            iconv_close(m_hConv);
+    }
+    CIconv(const CIconv&) = delete;
+    CIconv& operator=(const CIconv&) = delete;
+
+    bool IsOpen() const { return m_hConv != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much as possible; on a character it cannot take, returns false with the input
+    // pointer at that character.
+    bool Convert(const char*& pIn, size_t& nInLeft, std::string& strOut) {
+        char aBuffer[4096];
+        while (nInLeft > 0) {
+            char* pIn2 = const_cast<char*>(pIn);
+            char* pOut = aBuffer;
+            size_t nOutLeft = sizeof aBuffer;
+            size_t nResult = iconv(m_hConv, &pIn2, &nInLeft, &pOut, &nOutLeft);
+            int nError = errno;
+            pIn = pIn2;
+            strOut.append(aBuffer, pOut - aBuffer);
+            if (nResult == static_cast<size_t>(-1) && nError != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t m_hConv;
+};
+
+// Length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
+size_t Utf8SequenceLength(unsigned char c) {
+    if (c >= 0xF0 && c <= 0xF4)
+        return 4;
+    if (c >= 0xE0)
+        return c <= 0xEF ? 3 : 1;
+    if (c >= 0xC2)
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+int CodePageForLocale(const std::string& strLocale) {
+    // "ja_JP.UTF-8@euro" -> language "ja", territory "JP"
+    std::string strName = strLocale.substr(0, strLocale.find_first_of(".@"));
+    std::string strLanguage = strName.substr(0, strName.find_first_of("_-"));
+    std::string strTerritory;
+    if (strName.size() > strLanguage.size())
+        strTerritory = strName.substr(strLanguage.size() + 1);
+    for (const auto& row : g_aLanguageCodePages) {
+        std::string strRow = row.szLanguage;
+        auto nUnderscore = strRow.find('_');
+        if (nUnderscore == std::string::npos) {
+            if (strRow == strLanguage)
+                return row.nCodePage;
+        } else if (strRow.substr(0, nUnderscore) == strLanguage && strRow.substr(nUnderscore + 1) == strTerritory) {
+            return row.nCodePage;
+        }
+    }
+    if (strLanguage == "zh")
+        return 936; // Chinese without a territory reads as simplified Chinese
+    return 1252;
+}
+
+int AnsiCodePage() {
+    for (const char* szVariable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* szValue = std::getenv(szVariable);
+        if (szValue != nullptr && *szValue != '\0')
+            return CodePageForLocale(szValue);
+    }
+    return 1252;
+}
+
+std::string IconvNameOfCodePage(int nCodePage) { return "CP" + std::to_string(nCodePage); }
+
+bool IsDbcsLeadByte(unsigned char c, int nCodePage) {
+    switch (nCodePage) {
+    case 932:
+        return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+        return c >= 0x81 && c <= 0xFE;
+    default:
+        return false;
+    }
+}
+
+std::string::size_type FindLastSeparator(const std::string& strText, int nCodePage) {
+    std::string::size_type nLast = std::string::npos;
+    for (std::string::size_type i = 0; i < strText.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(strText[i]);
+        if (IsDbcsLeadByte(c, nCodePage)) {
+            ++i; // a lead byte takes the next byte with it, even when that byte is 0x5C
+            continue;
+        }
+        if (c == '\\' || c == '/')
+            nLast = i;
+    }
+    return nLast;
+}
+
+std::string LastPathPart(const std::string& strText, int nCodePage) {
+    auto nSeparator = FindLastSeparator(strText, nCodePage);
+    return nSeparator == std::string::npos ? strText : strText.substr(nSeparator + 1);
+}
+
+std::string AnsiToUtf8(const std::string& strAnsi, int nCodePage) {
+    CIconv conv("UTF-8", IconvNameOfCodePage(nCodePage));
+    if (!conv.IsOpen())
+        return strAnsi;
+    std::string strOut;
+    const char* pIn = strAnsi.data();
+    size_t nLeft = strAnsi.size();
+    while (!conv.Convert(pIn, nLeft, strOut)) {
+        // a byte the code page leaves undefined stands for the character of the same number, as on Windows
+        unsigned char c = static_cast<unsigned char>(*pIn);
+        if (c < 0x80) {
+            strOut += static_cast<char>(c);
+        } else {
+            strOut += static_cast<char>(0xC0 | (c >> 6));
+            strOut += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        ++pIn;
+        --nLeft;
+    }
+    return strOut;
+}
+
+std::string Utf8ToAnsi(const std::string& strUtf8, int nCodePage) {
+    CIconv conv(IconvNameOfCodePage(nCodePage), "UTF-8");
+    if (!conv.IsOpen())
+        return strUtf8;
+    std::string strOut;
+    const char* pIn = strUtf8.data();
+    size_t nLeft = strUtf8.size();
+    while (!conv.Convert(pIn, nLeft, strOut)) {
+        strOut += '?';
+        size_t nSkip = std::min(Utf8SequenceLength(static_cast<unsigned char>(*pIn)), nLeft);
+        pIn += nSkip;
+        nLeft -= nSkip;
+    }
+    return strOut;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::string::size_type i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}

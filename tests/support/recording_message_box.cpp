@@ -1,0 +1,17 @@
+#include "recording_message_box.h"
+
+CRecordingMessageBox::CRecordingMessageBox(int nAnswer) : m_nAnswer(nAnswer) {
+    m_previous = SetMessageBoxSink([this](const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons) {
+        m_messages.push_back({strText, eIcon, eButtons});
+        return m_nAnswer;
+    });
+}
+
+CRecordingMessageBox::~CRecordingMessageBox() { SetMessageBoxSink(std::move(m_previous)); }
+
+std::vector<std::string> CRecordingMessageBox::Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& message : m_messages)
+        texts.push_back(message.strText);
+    return texts;
+}

@@ -1,0 +1,25 @@
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+class CTempDir {
+public:
+    CTempDir();
+    ~CTempDir();
+    CTempDir(const CTempDir&) = delete;
+    CTempDir& operator=(const CTempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    // The path of name inside the folder, as a string.
+    std::string File(const std::string& strName) const { return (m_path / strName).string(); }
+    // The folder with one trailing separator, as the extract page hands it to a run.
+    std::string WithSeparator() const { return m_path.string() + "/"; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The folder of the test data files (tests/data).
+std::string TestDataPath(const std::string& strName);
