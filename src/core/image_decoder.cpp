@@ -73,9 +73,9 @@ int32_t CImageDecoder::ImageTypeOfFormat(const std::string& strFormat) {
         int32_t nType;
     };
     static constexpr SFormat aFormats[] = {
-        {"BMP", 1},  {"BMP2", 1}, {"BMP3", 1}, {"DIB", 1},  {"GIF", 2},   {"GIF87", 2}, {"JPEG", 3}, {"JPG", 3},
-        {"PNG", 4},  {"PNG8", 4}, {"PNG24", 4}, {"PNG32", 4}, {"TIFF", 6}, {"TIF", 6}, {"TIFF64", 6}, {"TGA", 7},
-        {"PCX", 8},
+        {"BMP", 1},  {"BMP2", 1}, {"BMP3", 1},   {"DIB", 1},  {"GIF", 2},   {"GIF87", 2},
+        {"JPEG", 3}, {"JPG", 3},  {"PNG", 4},    {"PNG8", 4}, {"PNG24", 4}, {"PNG32", 4},
+        {"TIFF", 6}, {"TIF", 6},  {"TIFF64", 6}, {"TGA", 7},  {"PCX", 8},
     };
     for (const auto& format : aFormats)
         if (strFormat == format.szName)

@@ -70,9 +70,9 @@ TEST(ImageDecoderTest, ThePcxKeepsItsPaletteColours) {
 }
 
 TEST(ImageDecoderTest, FormatNamesMapToTheImageTypeCodes) {
-    const std::pair<const char*, int> rows[] = {{"BMP", 1},  {"BMP3", 1}, {"GIF", 2},  {"GIF87", 2}, {"JPEG", 3},
-                                                {"PNG", 4},  {"TIFF", 6}, {"TGA", 7},  {"PCX", 8},   {"XPM", 0},
-                                                {"PPM", 0}, {"ICO", 0}};
+    const std::pair<const char*, int> rows[] = {{"BMP", 1},  {"BMP3", 1}, {"GIF", 2},  {"GIF87", 2},
+                                                {"JPEG", 3}, {"PNG", 4},  {"TIFF", 6}, {"TGA", 7},
+                                                {"PCX", 8},  {"XPM", 0},  {"PPM", 0},  {"ICO", 0}};
     for (const auto& [szFormat, nType] : rows)
         EXPECT_EQ(CImageDecoder::ImageTypeOfFormat(szFormat), nType) << szFormat;
 }
