@@ -133,3 +133,24 @@ TEST(ImageDecoderTest, AnImageClaimingEnormousDimensionsIsRefusedBeforeItsPixels
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageDecoderTest, ContentThatWouldRunAnOutsideProgramOrReadOtherFilesIsRefused) {
+    CTempDir dir;
+    const std::pair<const char*, std::string> rows[] = {
+        {"doc.png", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n"},
+        {"doc2.png", "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n"},
+        {"draw.png", "push graphic-context\nviewbox 0 0 10 10\nimage over 0,0 10,10 '" + TestDataPath("image.png") +
+                         "'\npop graphic-context\n"},
+        {"vector.png", "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                       "height=\"10\"><rect width=\"10\" height=\"10\"/></svg>"},
+    };
+    for (const auto& [szName, strContent] : rows) {
+        WriteFileBytes(dir.File(szName), strContent);
+        CQuelmProject project;
+        EXPECT_EQ(project.ProbeImage(dir.File(szName)), 0) << szName;
+    }
+}
+
+} // namespace
