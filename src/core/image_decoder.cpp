@@ -32,10 +32,10 @@ void InitializeDecoderOnce() {
 // refused: an analyst must be able to open a hostile carrier safely.
 bool IsAllowedFormat(const std::string& strFormat) {
     static const char* const aAllowed[] = {
-        "BMP", "BMP2", "BMP3", "DIB",  "GIF",  "GIF87", "JPEG", "PNG", "PNG8", "PNG24", "PNG32", "TIFF",
-        "TIF", "TIFF64", "TGA", "PCX", "DCX", "PNM",   "PPM",  "PGM", "PBM",  "PAM",   "ICO",   "CUR",
-        "WEBP", "JP2", "JPC",  "JNG",  "MNG",  "PSD",  "SGI",  "SUN", "XWD",  "MIFF",  "VIFF",  "WBMP",
-        "XPM", "XBM", "FITS", "PICT", "PALM", "JXL",
+        "BMP",  "BMP2", "BMP3",   "DIB", "GIF", "GIF87", "JPEG", "PNG",  "PNG8", "PNG24", "PNG32",
+        "TIFF", "TIF",  "TIFF64", "TGA", "PCX", "DCX",   "PNM",  "PPM",  "PGM",  "PBM",   "PAM",
+        "ICO",  "CUR",  "WEBP",   "JP2", "JPC", "JNG",   "MNG",  "PSD",  "SGI",  "SUN",   "XWD",
+        "MIFF", "VIFF", "WBMP",   "XPM", "XBM", "FITS",  "PICT", "PALM", "JXL",
     };
     for (const char* szAllowed : aAllowed)
         if (strFormat == szAllowed)
@@ -45,9 +45,14 @@ bool IsAllowedFormat(const std::string& strFormat) {
 
 // The format named by the content's first bytes, or empty when none is recognised.
 std::string DetectFormat(const void* pData, size_t nLength) {
-    const char* szMagick =
-        MagickLib::GetImageMagick(static_cast<const unsigned char*>(pData), std::min<size_t>(nLength, MaxTextExtent));
-    return szMagick != nullptr ? std::string(szMagick) : std::string();
+    char szFormat[MaxTextExtent] = "";
+    MagickLib::ExceptionInfo exception;
+    MagickLib::GetExceptionInfo(&exception);
+    unsigned int nResult =
+        MagickLib::GetMagickFileFormat(static_cast<const unsigned char*>(pData),
+                                       std::min<size_t>(nLength, MaxTextExtent), szFormat, sizeof szFormat, &exception);
+    MagickLib::DestroyExceptionInfo(&exception);
+    return nResult == MagickPass ? std::string(szFormat) : std::string();
 }
 
 // Reads the image's own bytes: the whole file, or the part before a payload.
