@@ -60,8 +60,8 @@ void BindDataProtectionService() {
     HMODULE hModule = LoadLibraryA("crypt32.dll");
     g_hCrypt32 = hModule;
     if (hModule != nullptr) {
-        g_pfnCryptProtectData =
-            reinterpret_cast<PFN_CRYPT_PROTECT_DATA>(reinterpret_cast<void*>(GetProcAddress(hModule, "CryptProtectData")));
+        g_pfnCryptProtectData = reinterpret_cast<PFN_CRYPT_PROTECT_DATA>(
+            reinterpret_cast<void*>(GetProcAddress(hModule, "CryptProtectData")));
         g_pfnCryptUnprotectData = reinterpret_cast<PFN_CRYPT_UNPROTECT_DATA>(
             reinterpret_cast<void*>(GetProcAddress(hModule, "CryptUnprotectData")));
     }
@@ -140,8 +140,8 @@ std::string WideToAnsi(const char16_t* szWide) {
     }
 #else
     std::string strUtf8;
-    if (IconvAll("UTF-8", g_szNativeUtf16, reinterpret_cast<const char*>(wide.data()),
-                 wide.size() * sizeof(char16_t), strUtf8))
+    if (IconvAll("UTF-8", g_szNativeUtf16, reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t),
+                 strUtf8))
         strAnsi = Utf8ToAnsi(strUtf8, AnsiCodePage());
 #endif
     return strAnsi;

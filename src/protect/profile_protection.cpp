@@ -39,8 +39,8 @@ unsigned char* ProfileEncryptBuffer(CDataProtection& wrapper, const unsigned cha
     }
 }
 
-unsigned char* ProfileEncryptText(CDataProtection& wrapper, const std::string& strText,
-                                  const std::string& strPassword, int32_t& nOutLength) {
+unsigned char* ProfileEncryptText(CDataProtection& wrapper, const std::string& strText, const std::string& strPassword,
+                                  int32_t& nOutLength) {
     nOutLength = 0;
     if (strText.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         return nullptr;
@@ -83,8 +83,7 @@ unsigned char* ProfileDecryptBuffer(CDataProtection& wrapper, const unsigned cha
     }
 }
 
-std::string ProfileDecryptHexText(CDataProtection& wrapper, const std::string& strHex,
-                                  const std::string& strPassword) {
+std::string ProfileDecryptHexText(CDataProtection& wrapper, const std::string& strHex, const std::string& strPassword) {
     if (strHex.empty())
         return {};
     try {
@@ -97,9 +96,9 @@ std::string ProfileDecryptHexText(CDataProtection& wrapper, const std::string& s
         if (strBlob.size() > nBytes || strBlob.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
             return {};
         int32_t nLength = 0;
-        std::unique_ptr<unsigned char[]> pPlain(ProfileDecryptBuffer(
-            wrapper, reinterpret_cast<const unsigned char*>(strBlob.data()), static_cast<int32_t>(strBlob.size()),
-            strPassword, nLength));
+        std::unique_ptr<unsigned char[]> pPlain(
+            ProfileDecryptBuffer(wrapper, reinterpret_cast<const unsigned char*>(strBlob.data()),
+                                 static_cast<int32_t>(strBlob.size()), strPassword, nLength));
         if (!pPlain)
             return {};
         return TextUpToNul(std::string(reinterpret_cast<const char*>(pPlain.get()), static_cast<std::size_t>(nLength)));
