@@ -116,6 +116,11 @@ std::vector<uint8_t> CImageDecoder::GetRgba() const {
     pixels.resize(size_t(m_nWidth) * size_t(m_nHeight) * 4);
     try {
         m_pImage->write(0, 0, m_nWidth, m_nHeight, "RGBA", Magick::CharPixel, pixels.data());
+        // an image without an alpha channel leaves the opacity it exports undefined: it is opaque
+        if (!m_pImage->matte()) {
+            for (size_t i = 3; i < pixels.size(); i += 4)
+                pixels[i] = 255;
+        }
     } catch (const std::exception&) {
         pixels.clear();
     }
