@@ -138,12 +138,17 @@ void CIconButton::focusOutEvent(QFocusEvent* pEvent) {
     CancelHover();
 }
 
+bool CIconButton::event(QEvent* pEvent) {
+    const bool bResult = QPushButton::event(pEvent);
+    // the window holding the button was deactivated
+    if (pEvent->type() == QEvent::WindowDeactivate)
+        CancelHover();
+    return bResult;
+}
+
 void CIconButton::changeEvent(QEvent* pEvent) {
     QPushButton::changeEvent(pEvent);
-    if (pEvent->type() == QEvent::ActivationChange) {
-        if (!isActiveWindow())
-            CancelHover();
-    } else if (pEvent->type() == QEvent::EnabledChange) {
+    if (pEvent->type() == QEvent::EnabledChange) {
         // only when this button itself is disabled, not when a parent is
         if (!isEnabled() && testAttribute(Qt::WA_ForceDisabled)) {
             HandFocusOn();
@@ -158,7 +163,7 @@ void CIconButton::HandFocusOn() {
         return;
     // the next tab stop after this button among the parent's controls, searching forward and wrapping
     for (QWidget* pNext = nextInFocusChain(); pNext != nullptr && pNext != this; pNext = pNext->nextInFocusChain()) {
-        if (pParent->isAncestorOf(pNext) && pNext->isEnabled() && pNext->isVisible() &&
+        if (pNext != pParent && pParent->isAncestorOf(pNext) && pNext->isEnabled() && pNext->isVisible() &&
             (pNext->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
             pNext->setFocus(Qt::TabFocusReason);
             return;
@@ -214,7 +219,8 @@ void CIconButton::paintEvent(QPaintEvent*) {
         }
         nIconTop += (nIconBottom - nIconTop - nH) / 2;
         int nShift = m_bPressed ? 1 : 0;
-        const QPixmap pixmap = entry.icon.pixmap(QSize(nW, nH), devicePixelRatio());
+        // drawn at the icon's own size, whatever size the placement took it for
+        const QPixmap pixmap = entry.icon.pixmap(entry.icon.availableSizes().first(), devicePixelRatio());
         painter.save();
         painter.setClipRect(QRect(QPoint(nIconLeft + nShift, nIconTop + nShift),
                                   QPoint(nIconRight + nShift - 1, nIconBottom + nShift - 1)),
