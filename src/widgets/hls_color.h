@@ -9,13 +9,25 @@
 constexpr uint32_t MakeColorRef(int nRed, int nGreen, int nBlue) {
     return uint32_t(nRed & 0xFF) | uint32_t(nGreen & 0xFF) << 8 | uint32_t(nBlue & 0xFF) << 16;
 }
-constexpr int ColorRefRed(uint32_t cr) { return int(cr & 0xFF); }
-constexpr int ColorRefGreen(uint32_t cr) { return int((cr >> 8) & 0xFF); }
-constexpr int ColorRefBlue(uint32_t cr) { return int((cr >> 16) & 0xFF); }
+constexpr int ColorRefRed(uint32_t cr) {
+    return int(cr & 0xFF);
+}
+constexpr int ColorRefGreen(uint32_t cr) {
+    return int((cr >> 8) & 0xFF);
+}
+constexpr int ColorRefBlue(uint32_t cr) {
+    return int((cr >> 16) & 0xFF);
+}
 
-constexpr int HlsHue(uint32_t hls) { return int(hls & 0xFF); }
-constexpr int HlsLightness(uint32_t hls) { return int((hls >> 8) & 0xFF); }
-constexpr int HlsSaturation(uint32_t hls) { return int((hls >> 16) & 0xFF); }
+constexpr int HlsHue(uint32_t hls) {
+    return int(hls & 0xFF);
+}
+constexpr int HlsLightness(uint32_t hls) {
+    return int((hls >> 8) & 0xFF);
+}
+constexpr int HlsSaturation(uint32_t hls) {
+    return int((hls >> 16) & 0xFF);
+}
 
 // The colour's hue, lightness and saturation, each scaled to 0..255.
 uint32_t ColorToHls(uint32_t cr);

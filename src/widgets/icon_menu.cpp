@@ -56,11 +56,17 @@ std::vector<const CMenuToolBar*> ToolBarsOf(const QWidget* pOwner) {
 
 } // namespace
 
-int CIconMenu::ItemHeight(int nTextHeight) { return std::max(nTextHeight + 2, 16) + 4; }
+int CIconMenu::ItemHeight(int nTextHeight) {
+    return std::max(nTextHeight + 2, 16) + 4;
+}
 
-int CIconMenu::SeparatorHeight(int nTextHeight) { return nTextHeight / 2 + 2; }
+int CIconMenu::SeparatorHeight(int nTextHeight) {
+    return nTextHeight / 2 + 2;
+}
 
-void CIconMenu::PreparePopup(QMenu* pMenu, QWidget* pOwner) { PreparePopup(pMenu, ToolBarsOf(pOwner)); }
+void CIconMenu::PreparePopup(QMenu* pMenu, QWidget* pOwner) {
+    PreparePopup(pMenu, ToolBarsOf(pOwner));
+}
 
 void CIconMenu::PreparePopup(QMenu* pMenu, const std::vector<const CMenuToolBar*>& arrToolBars) {
     if (pMenu == nullptr)
@@ -177,8 +183,14 @@ QFont CIconMenu::GuiFont() {
     return font;
 }
 
-void CIconMenu::SetGuiFont(std::optional<QFont> font) { GuiFontSlot() = std::move(font); }
+void CIconMenu::SetGuiFont(std::optional<QFont> font) {
+    GuiFontSlot() = std::move(font);
+}
 
-const std::map<uint32_t, QString>& CIconMenu::TextTable() { return MutableTextTable(); }
+const std::map<uint32_t, QString>& CIconMenu::TextTable() {
+    return MutableTextTable();
+}
 
-const std::map<uint32_t, SIconMenuImage>& CIconMenu::ImageTable() { return MutableImageTable(); }
+const std::map<uint32_t, SIconMenuImage>& CIconMenu::ImageTable() {
+    return MutableImageTable();
+}

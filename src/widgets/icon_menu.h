@@ -48,8 +48,7 @@ public:
     // The item's size; an empty size for an action these operations do not draw.
     static QSize MeasureEntry(const QAction* pAction);
     // Paints the item with the command id into rcItem (menu coordinates) on the painter's device.
-    static void DrawEntry(QPainter& painter, const QMenu* pMenu, uint32_t nItemId, const QRect& rcItem,
-                          bool bSelected);
+    static void DrawEntry(QPainter& painter, const QMenu* pMenu, uint32_t nItemId, const QRect& rcItem, bool bSelected);
     static bool IsOwnerDrawn(const QMenu* pMenu);
     static uint32_t FindMnemonic(const QMenu* pMenu, QChar ch, uint32_t nFlags);
 

@@ -163,8 +163,7 @@ void CIconMenuEntry::Paint(QPainter& painter, const QRect& rcItem, bool bSelecte
     painter.setFont(FontVariant(painter.font()));
     painter.setPen(crText);
     QRect rcText(QPoint(30, nTop), QPoint(nRight - 1, nBottom - 1));
-    painter.drawText(rcText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-                     strCaption);
+    painter.drawText(rcText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, strCaption);
     const QString strShortcut = ShortcutText();
     if (!strShortcut.isEmpty()) {
         rcText.setRight(rcText.right() - 12);

@@ -8,7 +8,9 @@
 
 #include <cstring>
 
-CImagePreview::CImagePreview(QWidget* pParent) : QWidget(pParent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+CImagePreview::CImagePreview(QWidget* pParent) : QWidget(pParent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 bool CImagePreview::LoadPreview(const std::string& strPath) {
     CImageDecoder decoder;

@@ -35,11 +35,15 @@ QColor CSystemColors::Get(int nIndex) {
     return color;
 }
 
-uint32_t CSystemColors::GetColorRef(int nIndex) { return ToColorRef(Get(nIndex)); }
+uint32_t CSystemColors::GetColorRef(int nIndex) {
+    return ToColorRef(Get(nIndex));
+}
 
 uint32_t ToColorRef(const QColor& color) {
     const QColor rgb = color.toRgb();
     return MakeColorRef(rgb.red(), rgb.green(), rgb.blue());
 }
 
-QColor FromColorRef(uint32_t cr) { return QColor(ColorRefRed(cr), ColorRefGreen(cr), ColorRefBlue(cr)); }
+QColor FromColorRef(uint32_t cr) {
+    return QColor(ColorRefRed(cr), ColorRefGreen(cr), ColorRefBlue(cr));
+}

@@ -77,7 +77,9 @@ TEST(CaptionBannerTest, GradientIsBuiltOnceAndKeptThroughResizeTitleAndColourCha
 }
 
 // The title's pixels in a colour nothing else in the banner has.
-QRect TitleBounds(CCaptionBanner& banner) { return BoundsOf(Render(banner), QColor(0, 255, 0)); }
+QRect TitleBounds(CCaptionBanner& banner) {
+    return BoundsOf(Render(banner), QColor(0, 255, 0));
+}
 
 void PrepareForTitle(CCaptionBanner& banner, const QString& strTitle) {
     banner.m_crText = QColor(0, 255, 0);

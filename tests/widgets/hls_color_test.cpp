@@ -10,7 +10,9 @@ struct SRgb {
     int nRed, nGreen, nBlue;
 };
 
-std::tuple<int, int, int> Channels(uint32_t cr) { return {ColorRefRed(cr), ColorRefGreen(cr), ColorRefBlue(cr)}; }
+std::tuple<int, int, int> Channels(uint32_t cr) {
+    return {ColorRefRed(cr), ColorRefGreen(cr), ColorRefBlue(cr)};
+}
 
 TEST(HlsColorTest, ConvertsTheReferenceColoursBothWays) {
     const uint32_t red = ColorToHls(MakeColorRef(255, 0, 0));

@@ -20,7 +20,9 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
-QIcon SolidIcon(int nSize, const QColor& color) { return QIcon(QPixmap::fromImage(Solid(nSize, nSize, color))); }
+QIcon SolidIcon(int nSize, const QColor& color) {
+    return QIcon(QPixmap::fromImage(Solid(nSize, nSize, color)));
+}
 
 // Glyphs drawn without smoothing, so that text pixels have exactly the colour they are drawn in.
 void UseSharpFont(QWidget& widget) {

@@ -102,9 +102,8 @@ TEST_F(ImagePreviewFileTest, ClearedBoxShowsOnlyFaceAndFrameUntilTheNextLoad) {
 }
 
 TEST(ImagePreviewTest, ShowsEveryCarrierFormatAndACarrierWithItsPayload) {
-    for (const char* pszName :
-         {"image.bmp", "image.gif", "image.jpg", "image.pcx", "image.png", "image.tga", "image.tif",
-          "sample-carrier.png"}) {
+    for (const char* pszName : {"image.bmp", "image.gif", "image.jpg", "image.pcx", "image.png", "image.tga",
+                                "image.tif", "sample-carrier.png"}) {
         SCOPED_TRACE(pszName);
         CImagePreview preview;
         preview.resize(230, 206);

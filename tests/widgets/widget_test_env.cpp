@@ -26,8 +26,7 @@ private:
     QApplication* m_pApp = nullptr;
 };
 
-const testing::Environment* const g_pQtEnvironment =
-    testing::AddGlobalTestEnvironment(new CQtApplicationEnvironment);
+const testing::Environment* const g_pQtEnvironment = testing::AddGlobalTestEnvironment(new CQtApplicationEnvironment);
 
 } // namespace
 
@@ -54,7 +53,9 @@ QImage Render(QWidget& widget) {
     return image;
 }
 
-QColor Pixel(const QImage& image, int nX, int nY) { return QColor(image.pixel(nX, nY)); }
+QColor Pixel(const QImage& image, int nX, int nY) {
+    return QColor(image.pixel(nX, nY));
+}
 
 QRect BoundsOf(const QImage& image, const QColor& color) {
     QRect bounds;
