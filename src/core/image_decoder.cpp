@@ -113,9 +113,21 @@ std::vector<uint8_t> CImageDecoder::GetRgba() const {
     std::vector<uint8_t> pixels;
     if (!m_pImage)
         return pixels;
-    pixels.resize(size_t(m_nWidth) * size_t(m_nHeight) * 4);
+    const size_t nPixels = size_t(m_nWidth) * size_t(m_nHeight);
+    pixels.resize(nPixels * 4);
     try {
-        m_pImage->write(0, 0, m_nWidth, m_nHeight, "RGBA", Magick::CharPixel, pixels.data());
+        if (m_pImage->matte()) {
+            m_pImage->write(0, 0, m_nWidth, m_nHeight, "RGBA", Magick::CharPixel, pixels.data());
+        } else {
+            // an image without transparency is opaque; its stored opacity values are not to be trusted
+            m_pImage->write(0, 0, m_nWidth, m_nHeight, "RGB", Magick::CharPixel, pixels.data());
+            for (size_t i = nPixels; i-- > 0;) {
+                pixels[i * 4 + 3] = 255;
+                pixels[i * 4 + 2] = pixels[i * 3 + 2];
+                pixels[i * 4 + 1] = pixels[i * 3 + 1];
+                pixels[i * 4 + 0] = pixels[i * 3 + 0];
+            }
+        }
     } catch (const std::exception&) {
         pixels.clear();
     }
