@@ -16,13 +16,9 @@ namespace {
 // A block the provider returns belongs to the caller, who releases it with array delete.
 using CProtectedBlock = std::unique_ptr<unsigned char[]>;
 
-// The output name of a stored entry name: its last part, in the file system's encoding; empty when
-// that part names no file inside the target folder.
-std::string OutputName(const std::string& strStoredName, int nCodePage) {
-    std::string strName = AnsiToUtf8(LastPathPart(strStoredName, nCodePage), nCodePage);
-    if (strName == "." || strName == ".." || strName.find('/') != std::string::npos)
-        return {};
-    return strName;
+// True when the last part of a stored name names a file directly inside the target folder.
+bool NamesFileInTarget(const std::string& strName) {
+    return !strName.empty() && strName != "." && strName != ".." && strName.find('/') == std::string::npos;
 }
 
 } // namespace
@@ -45,10 +41,11 @@ int CQuelmProject::ExtractStreams(CProtector* pProtector, CWindowPort* pWindow) 
 
     for (size_t i = 0; i < m_arrFiles.size(); ++i) {
         PostProgress(pWindow, WM_EXTRACT_FILE, static_cast<intptr_t>(i + 1), static_cast<intptr_t>(m_arrFiles.size()));
-        std::string strName = OutputName(m_arrFiles[i]->m_strName, nCodePage);
+        // the last part of the stored name, in the file system's encoding
+        std::string strName = AnsiToUtf8(LastPathPart(m_arrFiles[i]->m_strName, nCodePage), nCodePage);
         std::string strPath = m_strTargetPath + strName;
         COutputFile output;
-        if (strName.empty() || !output.CreateIn(target, strName)) {
+        if (!NamesFileInTarget(strName) || !output.CreateIn(target, strName)) {
             ShowCannotCreate(strPath);
             return 0;
         }

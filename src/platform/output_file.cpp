@@ -66,8 +66,16 @@ bool CFolder::OpenSubFolder(const CFolder& parent, const std::string& strName) {
     }
     // O_NOFOLLOW makes a link of that name fail instead of leading somewhere else
     m_nFd = OpenRetrying(parent.m_nFd, strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-    m_nLastError = m_nFd < 0 ? errno : 0;
-    return m_nFd >= 0;
+    if (m_nFd >= 0) {
+        m_nLastError = 0;
+        return true;
+    }
+    m_nLastError = errno;
+    // with O_DIRECTORY a link reports ENOTDIR; tell it apart from a file in the way
+    struct stat st {};
+    if (::fstatat(parent.m_nFd, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        m_nLastError = ELOOP;
+    return false;
 }
 
 void CFolder::Close() { CloseQuietly(m_nFd); }
