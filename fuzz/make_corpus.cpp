@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     write("two-files",
           CPayloadWriter(strImage).AddFile("a.txt", "alpha").AddFile("dir\\b.bin", std::string(40, '\x01')));
     write("chunked", CPayloadWriter(strImage).SetChunkSizes({3, 5}).AddFile("c.txt", "chunked content here"));
-    write("protected", CPayloadWriter(strImage).SetMode(2).SetVerifier("00112233445566778899AABBCCDDEEFF").AddFile("p", "x"));
+    write("protected",
+          CPayloadWriter(strImage).SetMode(2).SetVerifier("00112233445566778899AABBCCDDEEFF").AddFile("p", "x"));
     write("zip", CPayloadWriter(strImage).AddFile("z1.txt", "zip one").AddFile("z2.txt", "zip two").SetZipStream());
     CPayloadWriter padded(strImage);
     padded.AddFile("pad.txt", "p").Damage().nHeaderPadding = 9;

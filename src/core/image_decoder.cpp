@@ -7,6 +7,7 @@
 // the resource limits are only in the C interface
 #include <magick/api.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -26,6 +27,34 @@ void InitializeDecoderOnce() {
     });
 }
 
+// Formats the decoder reads in-process from memory. Any other format the content names (PostScript,
+// PDF, SVG, drawing scripts, ...) may start an outside program or read other files, so such a file is
+// refused: an analyst must be able to open a hostile carrier safely.
+bool IsAllowedFormat(const std::string& strFormat) {
+    static const char* const aAllowed[] = {
+        "BMP",  "BMP2", "BMP3",   "DIB", "GIF", "GIF87", "JPEG", "PNG",  "PNG8", "PNG24", "PNG32",
+        "TIFF", "TIF",  "TIFF64", "TGA", "PCX", "DCX",   "PNM",  "PPM",  "PGM",  "PBM",   "PAM",
+        "ICO",  "CUR",  "WEBP",   "JP2", "JPC", "JNG",   "MNG",  "PSD",  "SGI",  "SUN",   "XWD",
+        "MIFF", "VIFF", "WBMP",   "XPM", "XBM", "FITS",  "PICT", "PALM", "JXL",
+    };
+    for (const char* szAllowed : aAllowed)
+        if (strFormat == szAllowed)
+            return true;
+    return false;
+}
+
+// The format named by the content's first bytes, or empty when none is recognised.
+std::string DetectFormat(const void* pData, size_t nLength) {
+    char szFormat[MaxTextExtent] = "";
+    MagickLib::ExceptionInfo exception;
+    MagickLib::GetExceptionInfo(&exception);
+    unsigned int nResult =
+        MagickLib::GetMagickFileFormat(static_cast<const unsigned char*>(pData),
+                                       std::min<size_t>(nLength, MaxTextExtent), szFormat, sizeof szFormat, &exception);
+    MagickLib::DestroyExceptionInfo(&exception);
+    return nResult == MagickPass ? std::string(szFormat) : std::string();
+}
+
 // Reads the image's own bytes: the whole file, or the part before a payload.
 bool ReadImageBytes(const std::string& strPath, std::string& strBytes) {
     CRawFile file;
@@ -41,7 +70,7 @@ bool ReadImageBytes(const std::string& strPath, std::string& strBytes) {
     return file.Seek(0) && file.ReadExact(strBytes.data(), strBytes.size());
 }
 
-// Decodes blob, recognising the format by content, or as strFormat when it is given. Warnings
+// Decodes blob as the given format. Warnings
 // (a slightly damaged file that still decodes) do not make the read fail.
 std::unique_ptr<Magick::Image> Decode(const Magick::Blob& blob, const char* szFormat) {
     auto pImage = std::make_unique<Magick::Image>();
@@ -49,8 +78,7 @@ std::unique_ptr<Magick::Image> Decode(const Magick::Blob& blob, const char* szFo
         pImage->quiet(true);
         pImage->subImage(0);
         pImage->subRange(1);
-        if (szFormat != nullptr)
-            pImage->magick(szFormat);
+        pImage->magick(szFormat);
         pImage->read(blob);
     } catch (const Magick::Warning&) {
         // decoded with a warning: usable when it produced pixels
@@ -73,9 +101,9 @@ int32_t CImageDecoder::ImageTypeOfFormat(const std::string& strFormat) {
         int32_t nType;
     };
     static constexpr SFormat aFormats[] = {
-        {"BMP", 1},  {"BMP2", 1}, {"BMP3", 1}, {"DIB", 1},  {"GIF", 2},   {"GIF87", 2}, {"JPEG", 3}, {"JPG", 3},
-        {"PNG", 4},  {"PNG8", 4}, {"PNG24", 4}, {"PNG32", 4}, {"TIFF", 6}, {"TIF", 6}, {"TIFF64", 6}, {"TGA", 7},
-        {"PCX", 8},
+        {"BMP", 1},  {"BMP2", 1}, {"BMP3", 1},   {"DIB", 1},  {"GIF", 2},   {"GIF87", 2},
+        {"JPEG", 3}, {"JPG", 3},  {"PNG", 4},    {"PNG8", 4}, {"PNG24", 4}, {"PNG32", 4},
+        {"TIFF", 6}, {"TIF", 6},  {"TIFF64", 6}, {"TGA", 7},  {"PCX", 8},
     };
     for (const auto& format : aFormats)
         if (strFormat == format.szName)
@@ -95,10 +123,14 @@ bool CImageDecoder::LoadFromMemory(const void* pData, size_t nLength) {
     m_pImage.reset();
     if (nLength == 0)
         return false;
+    // TGA carries no signature, so content that names no format is tried as TGA
+    std::string strFormat = DetectFormat(pData, nLength);
+    if (strFormat.empty())
+        strFormat = "TGA";
+    if (!IsAllowedFormat(strFormat))
+        return false;
     Magick::Blob blob(pData, nLength);
-    auto pImage = Decode(blob, nullptr);
-    if (!pImage)
-        pImage = Decode(blob, "TGA"); // TGA carries no signature, so content detection cannot find it
+    auto pImage = Decode(blob, strFormat.c_str());
     if (!pImage)
         return false;
     m_strDecoderFormat = pImage->magick();

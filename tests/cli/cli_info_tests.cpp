@@ -46,11 +46,12 @@ TEST(CliInfoTest, PrintsOneJsonObjectWithNamesInUtf8) {
     ASSERT_EQ(result.nExit, 0) << result.strErr;
     std::string strImageLength = std::to_string(writer.Image().size());
     std::string strPayloadSize = std::to_string(writer.BuildPayload().size());
-    EXPECT_EQ(result.strOut, "{\"path\": \"" + dir.File("c.gif") +
-                                 "\", \"format\": \"Gif\", \"type\": 2, \"width\": 40, \"height\": 30, "
-                                 "\"has_payload\": true, \"mode\": -1, \"compressed\": false, \"payload_size\": " +
-                                 strPayloadSize + ", \"header_length\": 36, \"image_length\": " + strImageLength +
-                                 ", \"files\": [{\"name\": \"docs\\\\r\xC3\xA9sum\xC3\xA9 \\\"1\\\".txt\", \"size\": 5}]}\n");
+    EXPECT_EQ(result.strOut,
+              "{\"path\": \"" + dir.File("c.gif") +
+                  "\", \"format\": \"Gif\", \"type\": 2, \"width\": 40, \"height\": 30, "
+                  "\"has_payload\": true, \"mode\": -1, \"compressed\": false, \"payload_size\": " +
+                  strPayloadSize + ", \"header_length\": 36, \"image_length\": " + strImageLength +
+                  ", \"files\": [{\"name\": \"docs\\\\r\xC3\xA9sum\xC3\xA9 \\\"1\\\".txt\", \"size\": 5}]}\n");
 }
 
 TEST(CliInfoTest, AnImageWithoutPayloadHasNoPayloadFields) {

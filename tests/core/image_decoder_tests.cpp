@@ -70,9 +70,9 @@ TEST(ImageDecoderTest, ThePcxKeepsItsPaletteColours) {
 }
 
 TEST(ImageDecoderTest, FormatNamesMapToTheImageTypeCodes) {
-    const std::pair<const char*, int> rows[] = {{"BMP", 1},  {"BMP3", 1}, {"GIF", 2},  {"GIF87", 2}, {"JPEG", 3},
-                                                {"PNG", 4},  {"TIFF", 6}, {"TGA", 7},  {"PCX", 8},   {"XPM", 0},
-                                                {"PPM", 0}, {"ICO", 0}};
+    const std::pair<const char*, int> rows[] = {{"BMP", 1},  {"BMP3", 1}, {"GIF", 2},  {"GIF87", 2},
+                                                {"JPEG", 3}, {"PNG", 4},  {"TIFF", 6}, {"TGA", 7},
+                                                {"PCX", 8},  {"XPM", 0},  {"PPM", 0},  {"ICO", 0}};
     for (const auto& [szFormat, nType] : rows)
         EXPECT_EQ(CImageDecoder::ImageTypeOfFormat(szFormat), nType) << szFormat;
 }
@@ -129,6 +129,27 @@ TEST(ImageDecoderTest, AnImageClaimingEnormousDimensionsIsRefusedBeforeItsPixels
         WriteFileBytes(dir.File("huge.bmp"), BmpClaiming(nWidth, nHeight));
         CImageDecoder decoder;
         EXPECT_FALSE(decoder.Load(dir.File("huge.bmp"))) << nWidth << "x" << nHeight;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImageDecoderTest, ContentThatWouldRunAnOutsideProgramOrReadOtherFilesIsRefused) {
+    CTempDir dir;
+    const std::pair<const char*, std::string> rows[] = {
+        {"doc.png", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n"},
+        {"doc2.png", "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n"},
+        {"draw.png", "push graphic-context\nviewbox 0 0 10 10\nimage over 0,0 10,10 '" + TestDataPath("image.png") +
+                         "'\npop graphic-context\n"},
+        {"vector.png", "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                       "height=\"10\"><rect width=\"10\" height=\"10\"/></svg>"},
+    };
+    for (const auto& [szName, strContent] : rows) {
+        WriteFileBytes(dir.File(szName), strContent);
+        CQuelmProject project;
+        EXPECT_EQ(project.ProbeImage(dir.File(szName)), 0) << szName;
     }
 }
 

@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     Trailer, NoPayloadTest,
     testing::Values(
         SNoPayloadRow{"OtherSignature", [](CPayloadWriter& w) { w.Damage().strSignature = "RT5094"; }},
-        SNoPayloadRow{"SignatureCutByAZeroByte", [](CPayloadWriter& w) { w.Damage().strSignature = std::string("RT509\0", 6); }},
+        SNoPayloadRow{"SignatureCutByAZeroByte",
+                      [](CPayloadWriter& w) { w.Damage().strSignature = std::string("RT509\0", 6); }},
         SNoPayloadRow{"PayloadSizeIsTheFileLength",
                       [](CPayloadWriter& w) { w.Damage().nPayloadSize = uint32_t(w.Build().size()); }},
         SNoPayloadRow{"PayloadSizeAboveTheFileLength", [](CPayloadWriter& w) { w.Damage().nPayloadSize = 1000000; }},

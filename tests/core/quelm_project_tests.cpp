@@ -138,8 +138,8 @@ TEST_F(QuelmProjectTest, AHeaderThatFailsToDecodeIsReportedOnceAndCountsAsNoPayl
 
 TEST(FactsTextTest, EveryImageTypeCodeHasItsFormatLine) {
     const std::pair<int, const char*> rows[] = {
-        {1, "Format : Bitmap\n"}, {2, "Format : Gif\n"}, {3, "Format : JPEG\n"}, {4, "Format : PNG\n"},
-        {5, "Format : Unknow\n"}, {6, "Format : TIF\n"}, {7, "Format : TGA\n"}, {8, "Format : PCX\n"},
+        {1, "Format : Bitmap\n"}, {2, "Format : Gif\n"},     {3, "Format : JPEG\n"},   {4, "Format : PNG\n"},
+        {5, "Format : Unknow\n"}, {6, "Format : TIF\n"},     {7, "Format : TGA\n"},    {8, "Format : PCX\n"},
         {0, "Format : Unknow\n"}, {-1, "Format : Unknow\n"}, {9, "Format : Unknow\n"},
     };
     CQuelmProject project;

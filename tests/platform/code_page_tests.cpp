@@ -89,10 +89,10 @@ TEST(AnsiConversionTest, RoundTripsTheCharactersOfEachCodePage) {
         std::string strUtf8;
     };
     const SRow rows[] = {
-        {1252, "p\xE4sswort \x80", "p\xC3\xA4sswort \xE2\x82\xAC"},              // ä, €
+        {1252, "p\xE4sswort \x80", "p\xC3\xA4sswort \xE2\x82\xAC"},                             // ä, €
         {1251, "\xCF\xF0\xE8\xE2\xE5\xF2", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"}, // Привет
-        {932, "\x95\x5C.txt", "\xE8\xA1\xA8.txt"},                                 // 表: second byte is 0x5C
-        {936, "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},                     // 中文
+        {932, "\x95\x5C.txt", "\xE8\xA1\xA8.txt"},             // 表: second byte is 0x5C
+        {936, "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"}, // 中文
     };
     for (const auto& row : rows) {
         EXPECT_EQ(AnsiToUtf8(row.strAnsi, row.nCodePage), row.strUtf8) << row.nCodePage;
@@ -101,9 +101,12 @@ TEST(AnsiConversionTest, RoundTripsTheCharactersOfEachCodePage) {
 }
 
 TEST(AnsiConversionTest, ACharacterTheCodePageLacksBecomesAQuestionMark) {
-    EXPECT_EQ(Utf8ToAnsi("a\xE4\xB8\xAD" "b", 1252), "a?b");      // 中 is not in 1252
-    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80!", 1251), "?!");        // an emoji is in no ANSI code page
-    EXPECT_EQ(Utf8ToAnsi("x\xFFy", 1252), "x?y");                  // a stray byte is not UTF-8
+    EXPECT_EQ(Utf8ToAnsi("a\xE4\xB8\xAD"
+                         "b",
+                         1252),
+              "a?b");                                       // 中 is not in 1252
+    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80!", 1251), "?!"); // an emoji is in no ANSI code page
+    EXPECT_EQ(Utf8ToAnsi("x\xFFy", 1252), "x?y");           // a stray byte is not UTF-8
 }
 
 TEST(AnsiConversionTest, AnUndefinedByteKeepsItsNumber) {
