@@ -7,7 +7,6 @@
 #include "run_messages.h"
 #include "run_progress.h"
 
-#include <cstdio>
 #include <memory>
 
 int CQuelmProject::Execute(CWindowPort* pWindow) {
@@ -98,26 +97,4 @@ int CQuelmProject::CleanImage() {
         return 0;
     }
     return 1;
-}
-
-std::string CQuelmProject::MakeTempName(const std::string& strTempFolder, const std::tm* pLocalTime) {
-    long nDay = 0, nHour = -1, nMinute = -1, nSecond = -1;
-    if (pLocalTime != nullptr) {
-        nDay = pLocalTime->tm_mday;
-        nHour = pLocalTime->tm_hour;
-        nMinute = pLocalTime->tm_min;
-        nSecond = pLocalTime->tm_sec;
-    }
-    char szNumber[32];
-    std::snprintf(szNumber, sizeof szNumber, "%ld", nDay * 86400 + nHour * 3600 + nMinute * 60 + nSecond);
-    std::string strName = strTempFolder;
-    if (strName.empty() || strName.back() != '/')
-        strName += '/';
-    return strName + szNumber;
-}
-
-std::string CQuelmProject::MakeTempName() {
-    std::time_t now = std::time(nullptr);
-    const std::tm* pLocal = now == static_cast<std::time_t>(-1) ? nullptr : std::localtime(&now);
-    return MakeTempName(TempFolder(), pLocal);
 }
