@@ -2,6 +2,8 @@
 // output file can fail.
 #include "extraction_fixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using StreamExtractionTest = ExtractionTest;
@@ -116,7 +118,13 @@ TEST_F(StreamExtractionTest, ExistingFilesAreReplacedAndLinksAreNeverWrittenThro
     WriteFileBytes(strOutside, "must stay");
     std::filesystem::create_symlink(strOutside, Out("link.txt"));
     std::filesystem::create_symlink(m_dir.File("nowhere"), Out("dangling.txt"));
-    Prepare(CPayloadWriter(Image()).AddFile("old.txt", "new").AddFile("link.txt", "L").AddFile("dangling.txt", "D"));
+    // a pipe would block a plain open for writing until someone reads it
+    ASSERT_EQ(::mkfifo(Out("pipe").c_str(), 0600), 0);
+    Prepare(CPayloadWriter(Image())
+                .AddFile("old.txt", "new")
+                .AddFile("link.txt", "L")
+                .AddFile("dangling.txt", "D")
+                .AddFile("pipe", "P"));
 
     EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
 
@@ -126,6 +134,7 @@ TEST_F(StreamExtractionTest, ExistingFilesAreReplacedAndLinksAreNeverWrittenThro
     EXPECT_EQ(ReadFileBytes(Out("link.txt")), "L");
     EXPECT_FALSE(std::filesystem::is_symlink(Out("dangling.txt")));
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("nowhere")));
+    EXPECT_EQ(ReadFileBytes(Out("pipe")), "P");
 }
 
 TEST_F(StreamExtractionTest, AFolderWithTheEntrysNameStopsTheRunAndKeepsEarlierFiles) {
