@@ -1,9 +1,11 @@
 // Writes the seed corpora of the fuzz targets with the test payload writer:
 //   make_corpus OUTPUT_FOLDER
 #include "payload_writer.h"
+#include "protector.h"
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -25,6 +27,12 @@ void WriteStreamExtractionCorpus(const std::filesystem::path& root, const std::s
     CPayloadWriter cut(strImage);
     cut.AddFile("a", "0123456789").AddFile("b", "0123456789").Damage().nTruncate = 4;
     write("cut-short", cut);
+
+    std::unique_ptr<CProtector> pAes(CreateProtector(2));
+    CPayloadWriter aes(strImage);
+    aes.SetMode(2).SetProtector(pAes.get(), "fuzz").SetChunkSizes({4, 64}).AddFile("a.txt", "alpha, encrypted");
+    aes.AddFile("b\\c.bin", std::string(300, '\x02'));
+    WriteFileBytes((folder / "aes-two-files").string(), std::string(1, '\1') + aes.Build());
 }
 
 // Zip extraction: the archive of a compressed payload.

@@ -5,7 +5,9 @@
 #include "extract_command.h"
 #include "progress_window.h"
 
+#include "fake_data_protection.h"
 #include "payload_writer.h"
+#include "protector.h"
 #include "recording_message_box.h"
 #include "temp_dir.h"
 
@@ -130,6 +132,110 @@ TEST_F(CliExtractTest, AProtectedPayloadNeedsAPasswordSourceWhenThereIsNoTermina
     EXPECT_EQ(result.nExit, 2);
     EXPECT_TRUE(result.strErr.starts_with("unquelm-cli extract: the hidden files are protected")) << result.strErr;
     EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("out")));
+}
+
+// Every protection mode end to end: the password from a file or from standard input, typed in UTF-8
+// and handed on in the ANSI code page.
+class CliProtectedTest : public CliExtractTest, public testing::WithParamInterface<int> {
+protected:
+    // ANSI bytes of "pässwörd" (code page 1252); the user types it in UTF-8
+    const std::string m_strAnsiPassword = "p\xE4ssw\xF6rd";
+    const std::string m_strUtf8Password = "p\xC3\xA4ssw\xC3\xB6rd";
+
+    std::string ProtectedCarrier(bool bZip) {
+        m_pProvider.reset(CreateProtector(GetParam()));
+        CPayloadWriter writer = Writer();
+        writer.SetMode(static_cast<uint8_t>(GetParam()))
+            .SetProtector(m_pProvider.get(), m_strAnsiPassword)
+            .SetChunkSizes({3, 1000})
+            .AddFile("a.txt", "alpha")
+            .AddFile("b.bin", std::string(3000, 'b'));
+        if (bZip)
+            writer.SetZipStream();
+        m_nImageSize = writer.Image().size();
+        return Carrier(writer);
+    }
+
+    void SetUp() override {
+        CliExtractTest::SetUp();
+        setenv("LC_ALL", "en_US.UTF-8", 1);
+    }
+    void TearDown() override { unsetenv("LC_ALL"); }
+
+    CFakeDataProtection m_service;
+    std::unique_ptr<CProtector> m_pProvider;
+    size_t m_nImageSize = 0;
+};
+
+TEST_P(CliProtectedTest, ExtractsWithThePasswordFromAFile) {
+    for (bool bZip : {false, true}) {
+        SCOPED_TRACE(bZip ? "zip" : "streams");
+        std::string strImage = ProtectedCarrier(bZip);
+        // the first line only, without its line end
+        WriteFileBytes(m_dir.File("pw"), m_strUtf8Password + "\r\nsecond line\n");
+        SCliResult result = RunCapture({"extract", strImage, "--output", m_dir.File("out"), "--password-file", m_dir.File("pw")});
+        EXPECT_EQ(result.nExit, 0) << result.strErr;
+        EXPECT_EQ(ReadFileBytes(Out("a.txt")), "alpha");
+        EXPECT_EQ(ReadFileBytes(Out("b.bin")), std::string(3000, 'b'));
+    }
+}
+
+TEST_P(CliProtectedTest, CleansWithThePasswordFromStandardInput) {
+    std::string strImage = ProtectedCarrier(false);
+    std::istringstream in(m_strUtf8Password + "\n");
+    CCleanCommand command(in);
+    CRecordingMessageBox messages;
+    SCliResult result = RunCommand(command, {"--password-stdin", strImage});
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_EQ(ReadFileBytes(strImage).size(), m_nImageSize);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_P(CliProtectedTest, AWrongPasswordFailsAndTouchesNothing) {
+    std::string strImage = ProtectedCarrier(false);
+    std::string strCarrier = ReadFileBytes(strImage);
+    for (const char* szPassword : {"wrong\n", "\n", "", "p\xE4ssw\xF6rd\n"}) {
+        SCOPED_TRACE(szPassword);
+        for (const char* szCommand : {"extract", "clean"}) {
+            std::istringstream in(szPassword);
+            CExtractCommand extract(in);
+            CCleanCommand clean(in);
+            CRunCommand& command = std::string(szCommand) == "clean" ? static_cast<CRunCommand&>(clean) : extract;
+            CRecordingMessageBox messages;
+            std::vector<std::string> args = {strImage, "--password-stdin"};
+            if (std::string(szCommand) == "extract")
+                args.insert(args.end(), {"-o", m_dir.File("out")});
+            SCliResult result = RunCommand(command, args);
+            EXPECT_EQ(result.nExit, 1);
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Incorrect password, further action is stopped!"});
+            EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("out")));
+            EXPECT_EQ(ReadFileBytes(strImage), strCarrier);
+        }
+    }
+}
+
+std::string ModeName(const testing::TestParamInfo<int>& info) {
+    const char* aNames[] = {"", "Des", "Aes", "UserProfile", "MachineProfile"};
+    return aNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, CliProtectedTest, testing::Values(1, 2, 3, 4), ModeName);
+
+// The installed program itself, with the password piped into its standard input.
+TEST_F(CliExtractTest, TheProgramReadsThePasswordFromAPipe) {
+    std::unique_ptr<CProtector> pAes(CreateProtector(2));
+    std::string strImage = Carrier(Writer().SetMode(2).SetProtector(pAes.get(), "secret").AddFile("a.txt", "alpha"));
+    std::string strCommand = std::string("'") + UNQUELM_CLI_PATH + "' extract '" + strImage + "' -o '" +
+                             m_dir.File("out") + "' --password-stdin 2>'" + m_dir.File("err") + "' >/dev/null";
+    FILE* pPipe = ::popen(strCommand.c_str(), "w");
+    ASSERT_NE(pPipe, nullptr);
+    std::fputs("secret\n", pPipe);
+    int nStatus = ::pclose(pPipe);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0) << ReadFileBytes(m_dir.File("err"));
+    EXPECT_EQ(ReadFileBytes(Out("a.txt")), "alpha");
+    // not a terminal: plain progress lines
+    EXPECT_EQ(ReadFileBytes(m_dir.File("err")), "UnQuelming Starting\nUnQuelming 1 file of 1 files\n");
 }
 
 TEST(CliProgressTest, BarPositionsFollowTheExtractPage) {
