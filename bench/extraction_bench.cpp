@@ -45,6 +45,10 @@ public:
         m_strRoot = strTemplate;
         std::filesystem::create_directory(Target());
         WriteCarrier();
+        // written back before timing, so the runs do not compete with the carrier's own writeback
+        COutputFile carrier;
+        if (carrier.OpenExisting(Carrier()))
+            carrier.Sync();
         Warm(Carrier());
     }
     ~CBenchFiles() {
