@@ -16,7 +16,8 @@ void WriteStreamExtractionCorpus(const std::filesystem::path& root, const std::s
     auto write = [&](const char* szName, const CPayloadWriter& writer) {
         WriteFileBytes((folder / szName).string(), std::string(1, '\0') + writer.Build());
     };
-    write("two-files", CPayloadWriter(strImage).AddFile("a.txt", "alpha").AddFile("dir\\b.bin", std::string(40, '\x01')));
+    write("two-files",
+          CPayloadWriter(strImage).AddFile("a.txt", "alpha").AddFile("dir\\b.bin", std::string(40, '\x01')));
     write("chunked", CPayloadWriter(strImage).SetChunkSizes({1, 3, 5}).AddFile("c.txt", "chunked content here"));
     write("climbing-names",
           CPayloadWriter(strImage).AddFile("..\\..\\up.txt", "u").AddFile("x/..", "x").AddFile("folder\\", "f"));
@@ -43,8 +44,8 @@ void WriteZipExtractionCorpus(const std::filesystem::path& root) {
         WriteFileBytes((folder / szName).string(), MakeZip(entries));
     };
     write("files-and-folders", {{"a.txt", "alpha", false}, {"d/", "", false}, {"d/e/b.txt", "beta", false}});
-    write("climbing", {{"../up.txt", "u", false}, {"/abs.txt", "a", false}, {"C:/c.txt", "c", false},
-                       {"ok.txt", "ok", false}});
+    write("climbing",
+          {{"../up.txt", "u", false}, {"/abs.txt", "a", false}, {"C:/c.txt", "c", false}, {"ok.txt", "ok", false}});
     write("link", {{"ln", "/tmp", true}, {"ln/x.txt", "x", false}});
     write("repeated", {{"same.txt", std::string(5000, 's'), false}, {"sub\\same.txt", "t", false}});
 }

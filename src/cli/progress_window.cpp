@@ -72,9 +72,12 @@ void CProgressWindow::Show(const SMessage& message) {
     constexpr int nWidth = 30;
     int nFilled = nPosition * nWidth / 100;
     // \r returns to the start of the line and \x1b[K clears what a longer text left behind
-    m_err << "\r[" << std::string(static_cast<size_t>(nFilled), '#') << std::string(static_cast<size_t>(nWidth - nFilled), ' ')
-          << "] " << (nPosition < 10 ? "  " : nPosition < 100 ? " " : "") << nPosition << "% " << strText << "\x1b[K"
-          << std::flush;
+    m_err << "\r[" << std::string(static_cast<size_t>(nFilled), '#')
+          << std::string(static_cast<size_t>(nWidth - nFilled), ' ') << "] "
+          << (nPosition < 10    ? "  "
+              : nPosition < 100 ? " "
+                                : "")
+          << nPosition << "% " << strText << "\x1b[K" << std::flush;
     m_bBarShown = true;
 }
 

@@ -86,7 +86,8 @@ int CRunCommand::Run(const std::vector<std::string>& args, std::ostream& out, st
         if (!bOptionsEnded && strArg == "--") {
             bOptionsEnded = true;
         } else if (!bOptionsEnded && !m_bClean && (strArg == "--output" || strArg == "-o")) {
-            if (std::string strError = takeValue(arguments.strOutput, arguments.bOutputGiven, "a folder"); !strError.empty())
+            if (std::string strError = takeValue(arguments.strOutput, arguments.bOutputGiven, "a folder");
+                !strError.empty())
                 return usageError(strError);
         } else if (!bOptionsEnded && !m_bClean && strArg.starts_with("--output=")) {
             if (arguments.bOutputGiven)

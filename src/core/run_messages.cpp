@@ -3,9 +3,13 @@
 #include "message_box.h"
 #include "output_file.h"
 
-void ShowRunError(const std::string& strText) { QuelmMessageBox(strText, EMessageIcon::Error, EMessageButtons::Ok); }
+void ShowRunError(const std::string& strText) {
+    QuelmMessageBox(strText, EMessageIcon::Error, EMessageButtons::Ok);
+}
 
-void ShowCannotCreate(const std::string& strPath) { ShowRunError("Can't write to file " + strPath + "\n"); }
+void ShowCannotCreate(const std::string& strPath) {
+    ShowRunError("Can't write to file " + strPath + "\n");
+}
 
 void ShowWriteFailure(const std::string& strPath, int nError) {
     ShowRunError("Can't write to file " + strPath + "\n" + SystemErrorText(nError));

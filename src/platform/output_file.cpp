@@ -33,10 +33,11 @@ bool IsPlainName(const std::string& strName) {
 
 // ---- CFolder ----
 
-CFolder::~CFolder() { Close(); }
+CFolder::~CFolder() {
+    Close();
+}
 
-CFolder::CFolder(CFolder&& other) noexcept
-    : m_nFd(std::exchange(other.m_nFd, -1)), m_nLastError(other.m_nLastError) {}
+CFolder::CFolder(CFolder&& other) noexcept : m_nFd(std::exchange(other.m_nFd, -1)), m_nLastError(other.m_nLastError) {}
 
 CFolder& CFolder::operator=(CFolder&& other) noexcept {
     if (this != &other) {
@@ -78,11 +79,15 @@ bool CFolder::OpenSubFolder(const CFolder& parent, const std::string& strName) {
     return false;
 }
 
-void CFolder::Close() { CloseQuietly(m_nFd); }
+void CFolder::Close() {
+    CloseQuietly(m_nFd);
+}
 
 // ---- COutputFile ----
 
-COutputFile::~COutputFile() { CloseQuietly(m_nFd); }
+COutputFile::~COutputFile() {
+    CloseQuietly(m_nFd);
+}
 
 bool COutputFile::OpenAt(int nDirFd, const std::string& strName) {
     CloseQuietly(m_nFd);
@@ -162,8 +167,10 @@ bool COutputFile::CreateNewPrivate(std::string& strPath) {
         return false;
     auto nSlash = strPath.rfind('/');
     auto nDot = strPath.rfind('.');
-    size_t nSuffix = (nDot != std::string::npos && (nSlash == std::string::npos || nDot > nSlash)) ? strPath.size() - nDot : 0;
-    std::string strTemplate = strPath.substr(0, strPath.size() - nSuffix) + "-XXXXXX" + strPath.substr(strPath.size() - nSuffix);
+    size_t nSuffix =
+        (nDot != std::string::npos && (nSlash == std::string::npos || nDot > nSlash)) ? strPath.size() - nDot : 0;
+    std::string strTemplate =
+        strPath.substr(0, strPath.size() - nSuffix) + "-XXXXXX" + strPath.substr(strPath.size() - nSuffix);
     // mkostemps makes the file exclusively with owner-only permissions
     m_nFd = ::mkostemps(strTemplate.data(), static_cast<int>(nSuffix), O_CLOEXEC);
     if (m_nFd < 0) {
@@ -284,7 +291,8 @@ std::string TempFolder() {
 }
 
 bool IsSameFile(const std::string& strFirst, const std::string& strSecond) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return ::stat(strFirst.c_str(), &a) == 0 && ::stat(strSecond.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
@@ -304,4 +312,6 @@ void RemoveFileQuietly(const std::string& strPath) {
         ::unlink(strPath.c_str());
 }
 
-std::string SystemErrorText(int nError) { return std::strerror(nError); }
+std::string SystemErrorText(int nError) {
+    return std::strerror(nError);
+}

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 bool IsTerminal(EStandardStream eStream) {
-    int nFd = eStream == EStandardStream::Input ? STDIN_FILENO
+    int nFd = eStream == EStandardStream::Input    ? STDIN_FILENO
               : eStream == EStandardStream::Output ? STDOUT_FILENO
                                                    : STDERR_FILENO;
     return ::isatty(nFd) == 1;
@@ -34,7 +34,7 @@ bool ReadPasswordFromTerminal(const std::string& strPrompt, std::string& strPass
     int nFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (nFd < 0)
         return false;
-    termios old {};
+    termios old{};
     if (::tcgetattr(nFd, &old) != 0) {
         ::close(nFd);
         return false;

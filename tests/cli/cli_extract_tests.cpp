@@ -102,15 +102,18 @@ TEST_F(CliExtractTest, UsageAndInputErrors) {
         {{"extract", strImage, "--output"}, 2, "unquelm-cli extract: --output needs a folder"},
         {{"extract", strImage, "-o", "x", "-o", "y"}, 2, "unquelm-cli extract: -o may be given once"},
         {{"extract", strImage, strImage, "-o", "x"}, 2, "unquelm-cli extract: only one IMAGE may be given"},
-        {{"extract", strImage, "-o", m_dir.File("out"), "--password", "secret"}, 2,
+        {{"extract", strImage, "-o", m_dir.File("out"), "--password", "secret"},
+         2,
          "unquelm-cli extract: unknown option --password"},
         {{"clean", strImage, "--output", m_dir.File("out")}, 2, "unquelm-cli clean: unknown option --output"},
-        {{"extract", strImage, "-o", m_dir.File("out"), "--password-file", "f", "--password-stdin"}, 2,
+        {{"extract", strImage, "-o", m_dir.File("out"), "--password-file", "f", "--password-stdin"},
+         2,
          "unquelm-cli extract: give the password with --password-file or with --password-stdin, not both"},
         {{"extract", strImage, "-o", m_dir.File("missing")}, 1, "The target directory isn't exist\n"},
         {{"extract", strImage, "-o", strImage}, 1, "The target directory isn't exist\n"},
         {{"extract", m_dir.File("none.png"), "-o", m_dir.File("out")}, 1, "unquelm-cli extract: "},
-        {{"clean", strImage, "--password-file", m_dir.File("nofile")}, 1,
+        {{"clean", strImage, "--password-file", m_dir.File("nofile")},
+         1,
          "unquelm-cli clean: cannot read the password file "},
     };
     for (const auto& row : cases) {
@@ -173,7 +176,8 @@ TEST_P(CliProtectedTest, ExtractsWithThePasswordFromAFile) {
         std::string strImage = ProtectedCarrier(bZip);
         // the first line only, without its line end
         WriteFileBytes(m_dir.File("pw"), m_strUtf8Password + "\r\nsecond line\n");
-        SCliResult result = RunCapture({"extract", strImage, "--output", m_dir.File("out"), "--password-file", m_dir.File("pw")});
+        SCliResult result =
+            RunCapture({"extract", strImage, "--output", m_dir.File("out"), "--password-file", m_dir.File("pw")});
         EXPECT_EQ(result.nExit, 0) << result.strErr;
         EXPECT_EQ(ReadFileBytes(Out("a.txt")), "alpha");
         EXPECT_EQ(ReadFileBytes(Out("b.bin")), std::string(3000, 'b'));

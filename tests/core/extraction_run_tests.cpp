@@ -28,9 +28,12 @@ TEST_F(ExtractionRunTest, PayloadsWithoutAProviderAreExtractedAsStoredWhateverTh
         EXPECT_TRUE(m_messages.Messages().empty());
         std::vector<SWindowEvent> events(m_window.Events().begin() + static_cast<long>(nEventsBefore),
                                          m_window.Events().end());
-        EXPECT_EQ(events, (std::vector<SWindowEvent>{g_begin, g_pump,
-                                                      {SWindowEvent::Post, WM_EXTRACT_FILE, 1, 2, {}}, g_pump,
-                                                      {SWindowEvent::Post, WM_EXTRACT_FILE, 2, 2, {}}, g_pump}));
+        EXPECT_EQ(events, (std::vector<SWindowEvent>{g_begin,
+                                                     g_pump,
+                                                     {SWindowEvent::Post, WM_EXTRACT_FILE, 1, 2, {}},
+                                                     g_pump,
+                                                     {SWindowEvent::Post, WM_EXTRACT_FILE, 2, 2, {}},
+                                                     g_pump}));
     }
 }
 
@@ -134,7 +137,8 @@ TEST_F(ExtractionRunTest, CleaningFailures) {
     // a target that cannot be created
     m_project.m_strTargetPath = m_dir.File("missing/clean.gif");
     EXPECT_EQ(m_project.CleanImage(), 0);
-    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Can't write to file " + m_dir.File("missing/clean.gif") + "\n"});
+    EXPECT_EQ(m_messages.Texts(),
+              std::vector<std::string>{"Can't write to file " + m_dir.File("missing/clean.gif") + "\n"});
 
     // a source that cannot be opened: no message
     m_messages.Clear();

@@ -28,9 +28,9 @@ TEST_F(StreamExtractionTest, WritesEachFileFromItsChunksAndPostsBeforeEach) {
     EXPECT_EQ(ReadFileBytes(Out("one.txt")), Chunked(1000));
     EXPECT_EQ(ReadFileBytes(Out("two.bin")), std::string("\0\1\2", 3));
     EXPECT_EQ(m_window.Events(), (std::vector<SWindowEvent>{{SWindowEvent::Post, WM_EXTRACT_FILE, 1, 2, {}},
-                                                             {SWindowEvent::Pump, 0, 0, 0, {}},
-                                                             {SWindowEvent::Post, WM_EXTRACT_FILE, 2, 2, {}},
-                                                             {SWindowEvent::Pump, 0, 0, 0, {}}}));
+                                                            {SWindowEvent::Pump, 0, 0, 0, {}},
+                                                            {SWindowEvent::Post, WM_EXTRACT_FILE, 2, 2, {}},
+                                                            {SWindowEvent::Pump, 0, 0, 0, {}}}));
     EXPECT_EQ(seen, (std::vector<std::set<std::string>>{{}, {"one.txt"}}));
     EXPECT_TRUE(m_messages.Messages().empty());
 }
@@ -56,10 +56,18 @@ struct SNameCase {
 
 TEST_F(StreamExtractionTest, OnlyTheLastPartOfANameIsWrittenDirectlyInTheTarget) {
     const SNameCase cases[] = {
-        {"plain.txt", "plain.txt"},         {"dir\\sub\\back.txt", "back.txt"}, {"dir/sub/fwd.txt", "fwd.txt"},
-        {"..\\..\\up.txt", "up.txt"},       {"../../../etc/up2", "up2"},       {"mixed/a\\b/c.txt", "c.txt"},
-        {"C:\\Windows\\drive.txt", "drive.txt"}, {"folder\\", nullptr},     {"x/..", nullptr},
-        {".", nullptr},                     {"a\\.", nullptr},                 {"", nullptr},
+        {"plain.txt", "plain.txt"},
+        {"dir\\sub\\back.txt", "back.txt"},
+        {"dir/sub/fwd.txt", "fwd.txt"},
+        {"..\\..\\up.txt", "up.txt"},
+        {"../../../etc/up2", "up2"},
+        {"mixed/a\\b/c.txt", "c.txt"},
+        {"C:\\Windows\\drive.txt", "drive.txt"},
+        {"folder\\", nullptr},
+        {"x/..", nullptr},
+        {".", nullptr},
+        {"a\\.", nullptr},
+        {"", nullptr},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.szStored);
@@ -153,7 +161,8 @@ TEST_F(StreamExtractionTest, AMissingTargetFolderCannotBeWritten) {
     Prepare(CPayloadWriter(Image()).AddFile("a.txt", "a"));
     m_project.m_strTargetPath = m_dir.File("missing") + "/";
     EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
-    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Can't write to file " + m_dir.File("missing") + "/a.txt\n"});
+    EXPECT_EQ(m_messages.Texts(),
+              std::vector<std::string>{"Can't write to file " + m_dir.File("missing") + "/a.txt\n"});
 }
 
 TEST_F(StreamExtractionTest, AnUnreadableSourceFailsWithoutAMessage) {
@@ -175,9 +184,15 @@ TEST_F(StreamExtractionTest, ABrokenStreamStopsTheRunInsteadOfWritingStaleBytes)
          "a chunk length does not fit in the payload"},
         {"stream cut inside a length field", [](SPayloadDamage& d) { d.nTruncate = 10 + 2; },
          "the hidden files end before their stated length"},
-        {"negative chunk length", [](SPayloadDamage& d) { d.chunkLengths[{1, 0}] = -1; },
+        {"negative chunk length",
+         [](SPayloadDamage& d) {
+             d.chunkLengths[{1, 0}] = -1;
+         },
          "a chunk length does not fit in the payload"},
-        {"chunk length past the payload", [](SPayloadDamage& d) { d.chunkLengths[{1, 0}] = 1000; },
+        {"chunk length past the payload",
+         [](SPayloadDamage& d) {
+             d.chunkLengths[{1, 0}] = 1000;
+         },
          "a chunk length does not fit in the payload"},
         {"more chunks than the stream holds", [](SPayloadDamage& d) { d.nChunkCount = 3; },
          "a chunk length does not fit in the payload"},
@@ -226,7 +241,8 @@ TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
         nResult = m_project.ExtractStreams(nullptr, &m_window);
     }
     EXPECT_EQ(nResult, 0);
-    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\nFile too large"});
+    EXPECT_EQ(m_messages.Texts(),
+              std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\nFile too large"});
     EXPECT_FALSE(std::filesystem::exists(Out("after")));
 }
 

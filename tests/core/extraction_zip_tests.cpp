@@ -18,8 +18,10 @@ CPayloadWriter ZipPayload(const std::string& strImage, const std::vector<SZipEnt
 }
 
 TEST_F(ZipExtractionTest, UnpacksFilesUnderTheirFoldersAndPostsOncePerEntry) {
-    std::vector<SZipEntry> entries = {
-        {"top.txt", "top", false}, {"empty/", "", false}, {"docs/", "", false}, {"docs/deep/inner.txt", "inner", false}};
+    std::vector<SZipEntry> entries = {{"top.txt", "top", false},
+                                      {"empty/", "", false},
+                                      {"docs/", "", false},
+                                      {"docs/deep/inner.txt", "inner", false}};
     CPayloadWriter writer = ZipPayload(Image(), entries, 3);
     writer.SetChunkSizes({50});
     Prepare(writer);
@@ -30,7 +32,8 @@ TEST_F(ZipExtractionTest, UnpacksFilesUnderTheirFoldersAndPostsOncePerEntry) {
     EXPECT_EQ(ReadFileBytes(Out("docs/deep/inner.txt")), "inner");
     EXPECT_TRUE(std::filesystem::is_directory(Out("empty")));
     EXPECT_EQ(Names(Target()), (std::set<std::string>{"top.txt", "empty", "docs"}));
-    std::vector<SWindowEvent> expected = {{SWindowEvent::Post, WM_EXTRACT_FILE, 1, 3, {}}, {SWindowEvent::Pump, 0, 0, 0, {}}};
+    std::vector<SWindowEvent> expected = {{SWindowEvent::Post, WM_EXTRACT_FILE, 1, 3, {}},
+                                          {SWindowEvent::Pump, 0, 0, 0, {}}};
     for (intptr_t i = 1; i <= 4; ++i) {
         expected.push_back({SWindowEvent::Post, WM_UNZIP_FILE, i, 4, {}});
         expected.push_back({SWindowEvent::Pump, 0, 0, 0, {}});
@@ -176,7 +179,10 @@ TEST_F(ZipExtractionTest, ARefusedChunkStopsTheCopyAndWhatWasCopiedIsUnpacked) {
     std::string strZip = MakeZip({{"a.txt", "alpha", false}});
     // a trailing chunk the provider refuses: the archive before it is whole
     CPayloadWriter writer(Image());
-    writer.SetProtector(&protector, "k").SetChunkSizes({strZip.size()}).AddFile("a.txt", "").SetZipStream(strZip + "!tail");
+    writer.SetProtector(&protector, "k")
+        .SetChunkSizes({strZip.size()})
+        .AddFile("a.txt", "")
+        .SetZipStream(strZip + "!tail");
     Prepare(writer, "k");
 
     EXPECT_EQ(m_project.ExtractCompressed(&protector, &m_window), 1);
@@ -202,7 +208,8 @@ TEST(MakeTempNameTest, TheNumberCountsSecondsFromTheStartOfTheMonth) {
     time.tm_hour = 10;
     time.tm_min = 5;
     time.tm_sec = 7;
-    EXPECT_EQ(CQuelmProject::MakeTempName("/var/tmp", &time), "/var/tmp/" + std::to_string(3 * 86400 + 10 * 3600 + 5 * 60 + 7));
+    EXPECT_EQ(CQuelmProject::MakeTempName("/var/tmp", &time),
+              "/var/tmp/" + std::to_string(3 * 86400 + 10 * 3600 + 5 * 60 + 7));
     EXPECT_EQ(CQuelmProject::MakeTempName("/var/tmp/", &time), "/var/tmp/295507");
     // without a local time the day counts as 0 and the rest as -1 each
     EXPECT_EQ(CQuelmProject::MakeTempName("/t", nullptr), "/t/-3661");
@@ -241,9 +248,10 @@ TEST_F(ZipExtractionTest, AFullDiskWhileCopyingTheArchiveLeavesAClearErrorAndNoT
     }
     EXPECT_EQ(nResult, 0);
     ASSERT_EQ(m_messages.Texts().size(), 1u);
-    EXPECT_TRUE(m_messages.Texts()[0].starts_with("     Can't create temporary file for compressing, please insure there "
-                                                  "is enough space in your temp directory\n" +
-                                                  TempFolderPath() + "/"));
+    EXPECT_TRUE(
+        m_messages.Texts()[0].starts_with("     Can't create temporary file for compressing, please insure there "
+                                          "is enough space in your temp directory\n" +
+                                          TempFolderPath() + "/"));
     EXPECT_TRUE(m_messages.Texts()[0].ends_with(".zip: File too large")) << m_messages.Texts()[0];
     EXPECT_TRUE(Names(TempFolderPath()).empty());
     EXPECT_TRUE(Names(Target()).empty());
