@@ -26,8 +26,8 @@ void PrintUsage(const std::vector<std::unique_ptr<CCliCommand>>& commands, std::
            "Commands:\n";
     for (const auto& pCommand : commands) {
         std::string strName = pCommand->Name();
-        out << "  " << strName << std::string(strName.size() < 10 ? 10 - strName.size() : 1, ' ') << pCommand->Summary()
-            << "\n";
+        out << "  " << strName << std::string(strName.size() < 10 ? 10 - strName.size() : 1, ' ')
+            << pCommand->Summary() << "\n";
     }
     out << "\nRun 'unquelm-cli COMMAND --help' for a command's options.\n";
 }
@@ -47,13 +47,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     for (const auto& pCommand : commands) {
         if (args[0] == pCommand->Name()) {
             // the core's messages go to the error stream
-            MessageBoxSink previous =
-                SetMessageBoxSink([&err](const std::string& strText, EMessageIcon, EMessageButtons) {
-                    err << strText;
-                    if (strText.empty() || strText.back() != '\n')
-                        err << "\n";
-                    return IDOK;
-                });
+            MessageBoxSink previous = SetMessageBoxSink([&err](const std::string& strText, EMessageIcon, EMessageButtons) {
+                err << strText;
+                if (strText.empty() || strText.back() != '\n')
+                    err << "\n";
+                return IDOK;
+            });
             int nExit = pCommand->Run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
             SetMessageBoxSink(std::move(previous));
             return nExit;
