@@ -1,4 +1,6 @@
+#include "clean_command.h"
 #include "cli_command.h"
+#include "extract_command.h"
 #include "info_command.h"
 
 #include "message_box.h"
@@ -11,6 +13,8 @@ namespace {
 std::vector<std::unique_ptr<CCliCommand>> MakeCommands() {
     std::vector<std::unique_ptr<CCliCommand>> commands;
     commands.push_back(std::make_unique<CInfoCommand>());
+    commands.push_back(std::make_unique<CExtractCommand>());
+    commands.push_back(std::make_unique<CCleanCommand>());
     return commands;
 }
 

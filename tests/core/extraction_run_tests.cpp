@@ -1,0 +1,152 @@
+// The extraction run: re-reading the payload, which modes need no password, the order of progress
+// messages and writes, and cleaning the carrier image in place.
+#include "extraction_fixture.h"
+
+namespace {
+
+using ExtractionRunTest = ExtractionTest;
+
+const SWindowEvent g_begin{SWindowEvent::Post, WM_EXTRACT_BEGIN, 0, 0, {}};
+const SWindowEvent g_pump{SWindowEvent::Pump, 0, 0, 0, {}};
+
+TEST_F(ExtractionRunTest, PayloadsWithoutAProviderAreExtractedAsStoredWhateverThePassword) {
+    // mode 0, a mode above the known ones, and a mode byte read as negative
+    for (uint8_t nMode : {uint8_t(0), uint8_t(5), uint8_t(0xFF)}) {
+        SCOPED_TRACE(int(nMode));
+        std::filesystem::remove_all(Target());
+        std::filesystem::create_directory(Target());
+        m_messages.Clear();
+        CPayloadWriter writer(Image());
+        writer.SetMode(nMode).SetVerifier("not a verifier").AddFile("a.txt", "alpha").AddFile("b.txt", "beta");
+        Prepare(writer, "any password at all");
+        size_t nEventsBefore = m_window.Events().size();
+
+        EXPECT_EQ(m_project.Execute(&m_window), 1);
+
+        EXPECT_EQ(ReadFileBytes(Out("a.txt")), "alpha");
+        EXPECT_EQ(ReadFileBytes(Out("b.txt")), "beta");
+        EXPECT_TRUE(m_messages.Messages().empty());
+        std::vector<SWindowEvent> events(m_window.Events().begin() + static_cast<long>(nEventsBefore),
+                                         m_window.Events().end());
+        EXPECT_EQ(events, (std::vector<SWindowEvent>{g_begin,
+                                                     g_pump,
+                                                     {SWindowEvent::Post, WM_EXTRACT_FILE, 1, 2, {}},
+                                                     g_pump,
+                                                     {SWindowEvent::Post, WM_EXTRACT_FILE, 2, 2, {}},
+                                                     g_pump}));
+    }
+}
+
+TEST_F(ExtractionRunTest, ACompressedPayloadGoesToTheArchive) {
+    CPayloadWriter writer(Image());
+    writer.AddFile("x.txt", "ex").AddFile("y.txt", "why").SetZipStream();
+    Prepare(writer);
+
+    EXPECT_EQ(m_project.Execute(&m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(Out("x.txt")), "ex");
+    EXPECT_EQ(ReadFileBytes(Out("y.txt")), "why");
+    auto posts = m_window.Posts();
+    ASSERT_EQ(posts.size(), 4u);
+    EXPECT_EQ(posts[0], g_begin);
+    EXPECT_EQ(posts[1], (SWindowEvent{SWindowEvent::Post, WM_EXTRACT_FILE, 1, 2, {}}));
+    EXPECT_EQ(posts[3], (SWindowEvent{SWindowEvent::Post, WM_UNZIP_FILE, 2, 2, {}}));
+}
+
+TEST_F(ExtractionRunTest, TheRunReadsThePayloadAgainFromTheFile) {
+    Prepare(CPayloadWriter(Image()).AddFile("old.txt", "old"));
+    // the image was replaced on disk after it was chosen
+    CPayloadWriter(Image()).AddFile("new.txt", "new").WriteTo(Source());
+
+    EXPECT_EQ(m_project.Execute(&m_window), 1);
+
+    EXPECT_EQ(Names(Target()), std::set<std::string>{"new.txt"});
+    ASSERT_EQ(m_project.m_arrFiles.size(), 1u);
+    EXPECT_EQ(m_project.m_arrFiles[0]->m_strName, "new.txt");
+}
+
+TEST_F(ExtractionRunTest, AnImageThatLostItsPayloadIsReportedAndNothingIsTouched) {
+    for (int bClean : {0, 1}) {
+        SCOPED_TRACE(bClean);
+        m_messages.Clear();
+        Prepare(CPayloadWriter(Image()).AddFile("a.txt", "a"));
+        WriteFileBytes(Source(), Image());
+        m_project.m_bClean = bClean;
+        if (bClean)
+            m_project.m_strTargetPath = Source();
+
+        EXPECT_EQ(m_project.Execute(&m_window), 0);
+
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"This file don't contain quelmed files!"});
+        EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Error);
+        EXPECT_TRUE(m_window.Events().empty());
+        EXPECT_TRUE(Names(Target()).empty());
+        EXPECT_EQ(ReadFileBytes(Source()), Image());
+    }
+}
+
+TEST_F(ExtractionRunTest, CleaningCutsTheImageBackToItsOwnBytesInPlace) {
+    std::string strImage = ReadFileBytes(TestDataPath("image.png"));
+    CPayloadWriter writer(strImage);
+    writer.AddFile("a.txt", std::string(5000, 'a')).AddFile("b.txt", "b");
+    Prepare(writer);
+    m_project.m_bClean = 1;
+    m_project.m_strTargetPath = Source();
+    auto permissions = std::filesystem::status(Source()).permissions();
+
+    EXPECT_EQ(m_project.Execute(&m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(Source()), strImage);
+    EXPECT_EQ(std::filesystem::status(Source()).permissions(), permissions);
+    EXPECT_TRUE(m_window.Events().empty());
+    EXPECT_TRUE(Names(Target()).empty());
+    EXPECT_TRUE(m_messages.Messages().empty());
+
+    // the cleaned image holds no payload any more
+    EXPECT_EQ(m_project.Execute(&m_window), 0);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"This file don't contain quelmed files!"});
+}
+
+TEST_F(ExtractionRunTest, CleaningKeepsTheFileItselfSoLinksToItStayValid) {
+    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "a"));
+    std::string strHardLink = m_dir.File("hard.gif");
+    std::filesystem::create_hard_link(Source(), strHardLink);
+    m_project.m_bClean = 1;
+    m_project.m_strTargetPath = Source();
+
+    EXPECT_EQ(m_project.Execute(&m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(strHardLink), Image());
+}
+
+TEST_F(ExtractionRunTest, CleaningIntoAnotherFileCopiesTheImageBytes) {
+    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "a"));
+    std::string strCopy = Out("clean.gif");
+    m_project.m_strTargetPath = strCopy;
+
+    EXPECT_EQ(m_project.CleanImage(), 1);
+
+    EXPECT_EQ(ReadFileBytes(strCopy), Image());
+    EXPECT_EQ(ReadFileBytes(Source()), CPayloadWriter(Image()).AddFile("a.txt", "a").Build());
+}
+
+TEST_F(ExtractionRunTest, CleaningFailures) {
+    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "a"));
+    std::string strCarrier = ReadFileBytes(Source());
+
+    // a target that cannot be created
+    m_project.m_strTargetPath = m_dir.File("missing/clean.gif");
+    EXPECT_EQ(m_project.CleanImage(), 0);
+    EXPECT_EQ(m_messages.Texts(),
+              std::vector<std::string>{"Can't write to file " + m_dir.File("missing/clean.gif") + "\n"});
+
+    // a source that cannot be opened: no message
+    m_messages.Clear();
+    m_project.m_strSourcePath = m_dir.File("gone.gif");
+    m_project.m_strTargetPath = m_dir.File("gone.gif");
+    EXPECT_EQ(m_project.CleanImage(), 0);
+    EXPECT_TRUE(m_messages.Messages().empty());
+    EXPECT_EQ(ReadFileBytes(Source()), strCarrier);
+}
+
+} // namespace
