@@ -60,6 +60,7 @@ int CInfoCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
             strImage = strArg;
         } else {
             err << "unquelm-cli info: only one IMAGE may be given\n";
+            PrintUsage(err);
             return g_nExitUsage;
         }
     }

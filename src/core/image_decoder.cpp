@@ -73,9 +73,9 @@ int32_t CImageDecoder::ImageTypeOfFormat(const std::string& strFormat) {
         int32_t nType;
     };
     static constexpr SFormat aFormats[] = {
-        {"BMP", 1},  {"BMP2", 1}, {"BMP3", 1}, {"DIB", 1},  {"GIF", 2},   {"GIF87", 2}, {"JPEG", 3}, {"JPG", 3},
-        {"PNG", 4},  {"PNG8", 4}, {"PNG24", 4}, {"PNG32", 4}, {"TIFF", 6}, {"TIF", 6}, {"TIFF64", 6}, {"TGA", 7},
-        {"PCX", 8},
+        {"BMP", 1},  {"BMP2", 1}, {"BMP3", 1},   {"DIB", 1},  {"GIF", 2},   {"GIF87", 2},
+        {"JPEG", 3}, {"JPG", 3},  {"PNG", 4},    {"PNG8", 4}, {"PNG24", 4}, {"PNG32", 4},
+        {"TIFF", 6}, {"TIF", 6},  {"TIFF64", 6}, {"TGA", 7},  {"PCX", 8},
     };
     for (const auto& format : aFormats)
         if (strFormat == format.szName)
@@ -113,9 +113,21 @@ std::vector<uint8_t> CImageDecoder::GetRgba() const {
     std::vector<uint8_t> pixels;
     if (!m_pImage)
         return pixels;
-    pixels.resize(size_t(m_nWidth) * size_t(m_nHeight) * 4);
+    const size_t nPixels = size_t(m_nWidth) * size_t(m_nHeight);
+    pixels.resize(nPixels * 4);
     try {
-        m_pImage->write(0, 0, m_nWidth, m_nHeight, "RGBA", Magick::CharPixel, pixels.data());
+        if (m_pImage->matte()) {
+            m_pImage->write(0, 0, m_nWidth, m_nHeight, "RGBA", Magick::CharPixel, pixels.data());
+        } else {
+            // an image without transparency is opaque; its stored opacity values are not to be trusted
+            m_pImage->write(0, 0, m_nWidth, m_nHeight, "RGB", Magick::CharPixel, pixels.data());
+            for (size_t i = nPixels; i-- > 0;) {
+                pixels[i * 4 + 3] = 255;
+                pixels[i * 4 + 2] = pixels[i * 3 + 2];
+                pixels[i * 4 + 1] = pixels[i * 3 + 1];
+                pixels[i * 4 + 0] = pixels[i * 3 + 0];
+            }
+        }
     } catch (const std::exception&) {
         pixels.clear();
     }

@@ -14,7 +14,9 @@ int32_t ReadBE32(const unsigned char* pBytes) {
     return static_cast<int32_t>(n);
 }
 
-uint16_t ReadBE16(const unsigned char* pBytes) { return static_cast<uint16_t>((pBytes[0] << 8) | pBytes[1]); }
+uint16_t ReadBE16(const unsigned char* pBytes) {
+    return static_cast<uint16_t>((pBytes[0] << 8) | pBytes[1]);
+}
 
 int64_t ReadPayloadSize(CRawFile& file, int64_t nFileLength) {
     if (nFileLength <= g_nMaxLengthWithoutPayload)

@@ -2,8 +2,8 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <utility>
 
@@ -16,12 +16,11 @@ struct SLanguageCodePage {
 
 // Territory-specific rows come before the bare language so that they win.
 constexpr SLanguageCodePage g_aLanguageCodePages[] = {
-    {"zh_CN", 936}, {"zh_SG", 936}, {"zh_TW", 950}, {"zh_HK", 950}, {"ja", 932},   {"ko", 949},
-    {"th", 874},    {"cs", 1250},   {"hu", 1250},   {"pl", 1250},   {"ro", 1250},  {"sk", 1250},
-    {"sl", 1250},   {"hr", 1250},   {"sq", 1250},   {"ru", 1251},   {"uk", 1251},  {"bg", 1251},
-    {"be", 1251},   {"mk", 1251},   {"sr", 1251},   {"el", 1253},   {"tr", 1254},  {"az", 1254},
-    {"he", 1255},   {"ar", 1256},   {"fa", 1256},   {"ur", 1256},   {"et", 1257},  {"lv", 1257},
-    {"lt", 1257},   {"vi", 1258},
+    {"zh_CN", 936}, {"zh_SG", 936}, {"zh_TW", 950}, {"zh_HK", 950}, {"ja", 932},  {"ko", 949},  {"th", 874},
+    {"cs", 1250},   {"hu", 1250},   {"pl", 1250},   {"ro", 1250},   {"sk", 1250}, {"sl", 1250}, {"hr", 1250},
+    {"sq", 1250},   {"ru", 1251},   {"uk", 1251},   {"bg", 1251},   {"be", 1251}, {"mk", 1251}, {"sr", 1251},
+    {"el", 1253},   {"tr", 1254},   {"az", 1254},   {"he", 1255},   {"ar", 1256}, {"fa", 1256}, {"ur", 1256},
+    {"et", 1257},   {"lv", 1257},   {"lt", 1257},   {"vi", 1258},
 };
 
 class CIconv {
@@ -103,7 +102,9 @@ int AnsiCodePage() {
     return 1252;
 }
 
-std::string IconvNameOfCodePage(int nCodePage) { return "CP" + std::to_string(nCodePage); }
+std::string IconvNameOfCodePage(int nCodePage) {
+    return "CP" + std::to_string(nCodePage);
+}
 
 bool IsDbcsLeadByte(unsigned char c, int nCodePage) {
     switch (nCodePage) {

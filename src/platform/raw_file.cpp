@@ -6,7 +6,9 @@
 #include <unistd.h>
 #include <utility>
 
-CRawFile::~CRawFile() { Close(); }
+CRawFile::~CRawFile() {
+    Close();
+}
 
 CRawFile::CRawFile(CRawFile&& other) noexcept
     : m_nFd(std::exchange(other.m_nFd, -1)), m_nLastError(other.m_nLastError) {}

@@ -11,6 +11,10 @@ ShellOpenSink& Sink() {
 
 } // namespace
 
-bool ShellOpen(const std::string& strTarget) { return Sink() ? Sink()(strTarget) : false; }
+bool ShellOpen(const std::string& strTarget) {
+    return Sink() ? Sink()(strTarget) : false;
+}
 
-ShellOpenSink SetShellOpenSink(ShellOpenSink sink) { return std::exchange(Sink(), std::move(sink)); }
+ShellOpenSink SetShellOpenSink(ShellOpenSink sink) {
+    return std::exchange(Sink(), std::move(sink));
+}

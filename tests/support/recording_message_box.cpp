@@ -7,7 +7,9 @@ CRecordingMessageBox::CRecordingMessageBox(int nAnswer) : m_nAnswer(nAnswer) {
     });
 }
 
-CRecordingMessageBox::~CRecordingMessageBox() { SetMessageBoxSink(std::move(m_previous)); }
+CRecordingMessageBox::~CRecordingMessageBox() {
+    SetMessageBoxSink(std::move(m_previous));
+}
 
 std::vector<std::string> CRecordingMessageBox::Texts() const {
     std::vector<std::string> texts;

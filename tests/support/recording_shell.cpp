@@ -7,4 +7,6 @@ CRecordingShell::CRecordingShell(bool bResult) {
     });
 }
 
-CRecordingShell::~CRecordingShell() { SetShellOpenSink(std::move(m_previous)); }
+CRecordingShell::~CRecordingShell() {
+    SetShellOpenSink(std::move(m_previous));
+}

@@ -8,7 +8,9 @@ CRecordingWindow::CRecordingWindow() {
     });
 }
 
-CRecordingWindow::~CRecordingWindow() { SetMessagePump(std::move(m_previous)); }
+CRecordingWindow::~CRecordingWindow() {
+    SetMessagePump(std::move(m_previous));
+}
 
 void CRecordingWindow::PostMessage(unsigned nMessage, intptr_t wParam, intptr_t lParam) {
     m_events.push_back({SWindowEvent::Post, nMessage, wParam, lParam, {}});

@@ -23,4 +23,6 @@ CTempDir::~CTempDir() {
     std::filesystem::remove_all(m_path, error);
 }
 
-std::string TestDataPath(const std::string& strName) { return std::string(UNQUELM_TEST_DATA_DIR) + "/" + strName; }
+std::string TestDataPath(const std::string& strName) {
+    return std::string(UNQUELM_TEST_DATA_DIR) + "/" + strName;
+}

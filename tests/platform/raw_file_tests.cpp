@@ -1,0 +1,55 @@
+#include "raw_file.h"
+
+#include "payload_writer.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+TEST(RawFileTest, ReadsExactlyAndUpToTheEnd) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("f.bin"), "0123456789");
+    CRawFile file;
+    ASSERT_TRUE(file.OpenForReading(dir.File("f.bin")));
+    EXPECT_EQ(file.Length(), 10);
+    char aBuffer[8] = {};
+    ASSERT_TRUE(file.Seek(6));
+    EXPECT_TRUE(file.ReadExact(aBuffer, 2));
+    EXPECT_EQ(std::string(aBuffer, 2), "67");
+    EXPECT_FALSE(file.ReadExact(aBuffer, 4)) << "only two bytes are left";
+    ASSERT_TRUE(file.Seek(7));
+    EXPECT_EQ(file.ReadUpTo(aBuffer, 8), 3);
+    EXPECT_EQ(file.ReadUpTo(aBuffer, 8), 0);
+    EXPECT_FALSE(file.Seek(-1));
+}
+
+TEST(RawFileTest, RefusesWhatCannotBeRead) {
+    CTempDir dir;
+    CRawFile file;
+    EXPECT_FALSE(file.OpenForReading(dir.File("missing")));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.OpenForReading(dir.Path().string())) << "a folder is no file";
+    EXPECT_EQ(file.Length(), -1);
+}
+
+TEST(RawFileTest, OthersMayWriteWhileItIsOpen) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("f.bin"), "abc");
+    CRawFile file;
+    ASSERT_TRUE(file.OpenForReading(dir.File("f.bin")));
+    std::ofstream(dir.File("f.bin"), std::ios::app) << "def";
+    EXPECT_EQ(file.Length(), 6);
+}
+
+TEST(RawFileTest, ClosesWhenMovedAndDestroyed) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("f.bin"), "abc");
+    CRawFile first;
+    ASSERT_TRUE(first.OpenForReading(dir.File("f.bin")));
+    CRawFile second(std::move(first));
+    EXPECT_FALSE(first.IsOpen());
+    EXPECT_TRUE(second.IsOpen());
+    second.Close();
+    EXPECT_FALSE(second.IsOpen());
+}
