@@ -5,9 +5,13 @@
 #include "file_entry.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
+
+class CProtector;
+class CWindowPort;
 
 using CFileEntryArray = std::vector<std::unique_ptr<CFileEntry>>;
 
@@ -30,6 +34,22 @@ public:
     void AdoptPayload();
     // The facts text shown on the image page.
     std::string GetInfoText() const;
+
+    // The run: re-reads and adopts the payload, proves the password, then cleans the image or writes
+    // the hidden files, posting progress to pWindow. 1 when the work was done, else 0 (after a message).
+    int Execute(CWindowPort* pWindow);
+    // Cuts the carrier image back to its image bytes; called by Execute.
+    int CleanImage();
+    // Writes the files of an uncompressed payload into the target folder, unprotecting each chunk with
+    // pProtector when there is one.
+    int ExtractStreams(CProtector* pProtector, CWindowPort* pWindow);
+    // Copies the zip archive of a compressed payload to a temporary file and unpacks it into the
+    // target folder.
+    int ExtractCompressed(CProtector* pProtector, CWindowPort* pWindow);
+    // The system's temporary folder followed by a number made of the local day of the month and time.
+    static std::string MakeTempName();
+    // The same for a given folder and local time (none: the time could not be had).
+    static std::string MakeTempName(const std::string& strTempFolder, const std::tm* pLocalTime);
 
     int32_t m_nOperation = 0;
     std::string m_strSourcePath;

@@ -1,0 +1,99 @@
+// Files written by a run: hidden files created in the target folder, the temporary archive, and the
+// carrier image cut back when it is cleaned. Everything is closed when the object goes away, on every
+// path; a failure leaves its errno in LastError() so the caller can name the system's reason.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// An open folder below which files and folders are made without ever following a symbolic link, so
+// that nothing lands outside it.
+class CFolder {
+public:
+    CFolder() = default;
+    ~CFolder();
+    CFolder(const CFolder&) = delete;
+    CFolder& operator=(const CFolder&) = delete;
+    CFolder(CFolder&& other) noexcept;
+    CFolder& operator=(CFolder&& other) noexcept;
+
+    // Opens the folder at strPath (the user's choice, so a link in it is followed).
+    bool Open(const std::string& strPath);
+    // Opens the folder strName directly inside parent, making it when it is missing. A symbolic link
+    // or anything else that is no folder fails (ELOOP, ENOTDIR): the link is never followed.
+    bool OpenSubFolder(const CFolder& parent, const std::string& strName);
+    void Close();
+    bool IsOpen() const { return m_nFd >= 0; }
+    int LastError() const { return m_nLastError; }
+
+private:
+    friend class COutputFile;
+    int m_nFd = -1;
+    int m_nLastError = 0;
+};
+
+class COutputFile {
+public:
+    COutputFile() = default;
+    ~COutputFile();
+    COutputFile(const COutputFile&) = delete;
+    COutputFile& operator=(const COutputFile&) = delete;
+
+    // Creates strName (one path part, no separator) directly inside folder for writing, emptying a
+    // file of that name. A symbolic link, pipe or device of that name is replaced by the new file and
+    // never written through; a folder of that name fails (EISDIR).
+    bool CreateIn(const CFolder& folder, const std::string& strName);
+    // The same for a whole path: the rules hold for its last part.
+    bool Create(const std::string& strPath);
+    // Creates strPath as a new file, readable and writable by its owner only, never through a link.
+    // When the name is taken, a unique variant of it is made instead (a random part before the
+    // extension) and strPath is changed to that name.
+    bool CreateNewPrivate(std::string& strPath);
+    // Opens an existing file for writing without emptying it (used to cut a file back in place).
+    bool OpenExisting(const std::string& strPath);
+
+    // Writes all nCount bytes; false when a write fails (a full disk gives ENOSPC or EFBIG).
+    bool Write(const void* pData, size_t nCount);
+    // Cuts the file to nLength bytes.
+    bool Truncate(int64_t nLength);
+    // Current length in bytes, or -1.
+    int64_t Length();
+    // Flushes to the device.
+    bool Sync();
+    // Closes the file; false when the system reports a delayed write error on closing.
+    bool Close();
+    // Hands the open descriptor, positioned at the start, to a reader that takes ownership of it;
+    // -1 on failure. The file is no longer this object's to close.
+    int ReleaseForReading();
+
+    bool IsOpen() const { return m_nFd >= 0; }
+    int LastError() const { return m_nLastError; }
+
+private:
+    bool OpenAt(int nDirFd, const std::string& strName);
+
+    int m_nFd = -1;
+    int m_nLastError = 0;
+};
+
+// Closes a descriptor handed out by ReleaseForReading that no reader took.
+void CloseDescriptor(int nFd);
+
+// The system's temporary folder: $TMPDIR when set and not empty, else /tmp.
+std::string TempFolder();
+
+// True when both paths name the same file (the same device and file number).
+bool IsSameFile(const std::string& strFirst, const std::string& strSecond);
+
+// True when strPath names an existing folder (a link to one included).
+bool IsFolder(const std::string& strPath);
+
+// True when anything exists at strPath (a dangling link included).
+bool PathExists(const std::string& strPath);
+
+// Removes the file at strPath; a failure is ignored.
+void RemoveFileQuietly(const std::string& strPath);
+
+// The system's text for an errno value.
+std::string SystemErrorText(int nError);

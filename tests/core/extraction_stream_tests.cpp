@@ -1,0 +1,224 @@
+// Stream extraction: output names, chunks, replacing files and links, and every way a stream or an
+// output file can fail.
+#include "extraction_fixture.h"
+
+namespace {
+
+using StreamExtractionTest = ExtractionTest;
+
+std::string Chunked(size_t nSize) {
+    std::string strData(nSize, '\0');
+    for (size_t i = 0; i < nSize; ++i)
+        strData[i] = static_cast<char>('a' + i % 26);
+    return strData;
+}
+
+TEST_F(StreamExtractionTest, WritesEachFileFromItsChunksAndPostsBeforeEach) {
+    CPayloadWriter writer(Image());
+    writer.SetChunkSizes({1, 7, 300}).AddFile("one.txt", Chunked(1000)).AddFile("two.bin", std::string("\0\1\2", 3));
+    Prepare(writer);
+    // at each pump the file about to be written must not exist yet, and the one before must be whole
+    std::vector<std::set<std::string>> seen;
+    m_window.SetOnPump([&] { seen.push_back(Names(Target())); });
+
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(Out("one.txt")), Chunked(1000));
+    EXPECT_EQ(ReadFileBytes(Out("two.bin")), std::string("\0\1\2", 3));
+    EXPECT_EQ(m_window.Events(), (std::vector<SWindowEvent>{{SWindowEvent::Post, WM_EXTRACT_FILE, 1, 2, {}},
+                                                             {SWindowEvent::Pump, 0, 0, 0, {}},
+                                                             {SWindowEvent::Post, WM_EXTRACT_FILE, 2, 2, {}},
+                                                             {SWindowEvent::Pump, 0, 0, 0, {}}}));
+    EXPECT_EQ(seen, (std::vector<std::set<std::string>>{{}, {"one.txt"}}));
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(StreamExtractionTest, NoEntriesPostsNothingAndFails) {
+    Prepare(CPayloadWriter(Image()));
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+    EXPECT_TRUE(m_window.Events().empty());
+    EXPECT_TRUE(Names(Target()).empty());
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(StreamExtractionTest, AChunkCountOfZeroMakesAnEmptyFile) {
+    Prepare(CPayloadWriter(Image()).AddFile("empty", ""));
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
+    EXPECT_EQ(ReadFileBytes(Out("empty")), "");
+}
+
+struct SNameCase {
+    const char* szStored;
+    const char* szWritten; // nullptr: the entry names no file and the run stops
+};
+
+TEST_F(StreamExtractionTest, OnlyTheLastPartOfANameIsWrittenDirectlyInTheTarget) {
+    const SNameCase cases[] = {
+        {"plain.txt", "plain.txt"},         {"dir\\sub\\back.txt", "back.txt"}, {"dir/sub/fwd.txt", "fwd.txt"},
+        {"..\\..\\up.txt", "up.txt"},       {"../../../etc/up2", "up2"},       {"mixed/a\\b/c.txt", "c.txt"},
+        {"C:\\Windows\\drive.txt", "drive.txt"}, {"folder\\", nullptr},     {"x/..", nullptr},
+        {".", nullptr},                     {"a\\.", nullptr},                 {"", nullptr},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.szStored);
+        std::filesystem::remove_all(Target());
+        std::filesystem::create_directory(Target());
+        m_messages.Clear();
+        Prepare(CPayloadWriter(Image()).AddFile(row.szStored, "content"));
+
+        int nResult = m_project.ExtractStreams(nullptr, &m_window);
+
+        if (row.szWritten != nullptr) {
+            EXPECT_EQ(nResult, 1);
+            EXPECT_EQ(Names(Target()), std::set<std::string>{row.szWritten});
+            EXPECT_EQ(ReadFileBytes(Out(row.szWritten)), "content");
+            EXPECT_TRUE(m_messages.Messages().empty());
+        } else {
+            std::string strLast = row.szStored;
+            auto nSeparator = strLast.find_last_of("\\/");
+            strLast = nSeparator == std::string::npos ? strLast : strLast.substr(nSeparator + 1);
+            EXPECT_EQ(nResult, 0);
+            EXPECT_TRUE(Names(Target()).empty());
+            ASSERT_EQ(m_messages.Messages().size(), 1u);
+            EXPECT_EQ(m_messages.Messages()[0].strText, "Can't write to file " + Target() + "/" + strLast + "\n");
+            EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Error);
+        }
+        // nothing beside the target folder
+        EXPECT_EQ(Names(m_dir.Path().string()), (std::set<std::string>{"carrier.gif", "out", "tmp"}));
+    }
+}
+
+TEST_F(StreamExtractionTest, ADoubleByteNameIsSplitByCharactersAndWrittenInUtf8) {
+    const char* szOld = std::getenv("LC_ALL");
+    std::string strOld = szOld ? szOld : "";
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    // 0x95 0x5C is one character in code page 932 whose second byte is a backslash
+    Prepare(CPayloadWriter(Image()).AddFile("dir\\\x95\x5C.txt", "kanji"));
+    int nResult = m_project.ExtractStreams(nullptr, &m_window);
+    if (szOld)
+        setenv("LC_ALL", strOld.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+
+    EXPECT_EQ(nResult, 1);
+    EXPECT_EQ(ReadFileBytes(Out("\xE8\xA1\xA8.txt")), "kanji");
+}
+
+TEST_F(StreamExtractionTest, ALaterEntryWithTheSameLastPartReplacesTheEarlierFile) {
+    Prepare(CPayloadWriter(Image()).AddFile("a\\same.txt", "first, longer").AddFile("b/same.txt", "second"));
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
+    EXPECT_EQ(ReadFileBytes(Out("same.txt")), "second");
+}
+
+TEST_F(StreamExtractionTest, ExistingFilesAreReplacedAndLinksAreNeverWrittenThrough) {
+    WriteFileBytes(Out("old.txt"), "an old file that is longer than the new one");
+    std::string strOutside = m_dir.File("outside.txt");
+    WriteFileBytes(strOutside, "must stay");
+    std::filesystem::create_symlink(strOutside, Out("link.txt"));
+    std::filesystem::create_symlink(m_dir.File("nowhere"), Out("dangling.txt"));
+    Prepare(CPayloadWriter(Image()).AddFile("old.txt", "new").AddFile("link.txt", "L").AddFile("dangling.txt", "D"));
+
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(Out("old.txt")), "new");
+    EXPECT_EQ(ReadFileBytes(strOutside), "must stay");
+    EXPECT_FALSE(std::filesystem::is_symlink(Out("link.txt")));
+    EXPECT_EQ(ReadFileBytes(Out("link.txt")), "L");
+    EXPECT_FALSE(std::filesystem::is_symlink(Out("dangling.txt")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("nowhere")));
+}
+
+TEST_F(StreamExtractionTest, AFolderWithTheEntrysNameStopsTheRunAndKeepsEarlierFiles) {
+    std::filesystem::create_directory(Out("taken"));
+    Prepare(CPayloadWriter(Image()).AddFile("first", "1").AddFile("taken", "2").AddFile("third", "3"));
+
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Can't write to file " + Out("taken") + "\n"});
+    EXPECT_EQ(ReadFileBytes(Out("first")), "1");
+    EXPECT_FALSE(std::filesystem::exists(Out("third")));
+    EXPECT_EQ(m_window.Posts().size(), 2u);
+}
+
+TEST_F(StreamExtractionTest, AMissingTargetFolderCannotBeWritten) {
+    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "a"));
+    m_project.m_strTargetPath = m_dir.File("missing") + "/";
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Can't write to file " + m_dir.File("missing") + "/a.txt\n"});
+}
+
+TEST_F(StreamExtractionTest, AnUnreadableSourceFailsWithoutAMessage) {
+    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "a"));
+    m_project.m_strSourcePath = m_dir.File("gone.gif");
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+    EXPECT_TRUE(m_messages.Messages().empty());
+    EXPECT_TRUE(m_window.Events().empty());
+}
+
+TEST_F(StreamExtractionTest, ABrokenStreamStopsTheRunInsteadOfWritingStaleBytes) {
+    struct SCase {
+        const char* szWhat;
+        void (*damage)(SPayloadDamage&);
+        const char* szReason;
+    };
+    const SCase cases[] = {
+        {"stream cut inside a chunk", [](SPayloadDamage& d) { d.nTruncate = 5; },
+         "a chunk length does not fit in the payload"},
+        {"stream cut inside a length field", [](SPayloadDamage& d) { d.nTruncate = 10 + 2; },
+         "the hidden files end before their stated length"},
+        {"negative chunk length", [](SPayloadDamage& d) { d.chunkLengths[{1, 0}] = -1; },
+         "a chunk length does not fit in the payload"},
+        {"chunk length past the payload", [](SPayloadDamage& d) { d.chunkLengths[{1, 0}] = 1000; },
+         "a chunk length does not fit in the payload"},
+        {"more chunks than the stream holds", [](SPayloadDamage& d) { d.nChunkCount = 3; },
+         "a chunk length does not fit in the payload"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.szWhat);
+        m_messages.Clear();
+        std::filesystem::remove_all(Target());
+        std::filesystem::create_directory(Target());
+        CPayloadWriter writer(Image());
+        writer.AddFile("first.txt", "0123456789").AddFile("second.txt", "abcdefghij");
+        row.damage(writer.Damage());
+        Prepare(writer);
+
+        EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+
+        ASSERT_EQ(m_messages.Messages().size(), 1u);
+        EXPECT_EQ(m_messages.Messages()[0].strText,
+                  "Error occured during reading the source image\n" + Source() + ": " + row.szReason);
+        EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Error);
+        // the second file never holds bytes that were not in its stream
+        std::string strSecond = std::filesystem::exists(Out("second.txt")) ? ReadFileBytes(Out("second.txt")) : "";
+        EXPECT_EQ(std::string("abcdefghij").substr(0, strSecond.size()), strSecond);
+    }
+}
+
+TEST_F(StreamExtractionTest, EachChunkGoesThroughTheProviderAndARefusedChunkIsLeftOut) {
+    CXorProtector protector;
+    CPayloadWriter writer(Image());
+    // the second chunk starts with '!', which the test provider refuses
+    writer.SetProtector(&protector, "k").SetChunkSizes({4}).AddFile("p.txt", "abcd!efgijkl");
+    Prepare(writer, "k");
+
+    EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(Out("p.txt")), "abcdijkl");
+    EXPECT_EQ(protector.m_nDecrypts, 2);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
+    Prepare(CPayloadWriter(Image()).SetChunkSizes({4096}).AddFile("big.bin", Chunked(64 * 1024)).AddFile("after", "x"));
+    int nResult;
+    {
+        CFileSizeLimit limit(16 * 1024);
+        nResult = m_project.ExtractStreams(nullptr, &m_window);
+    }
+    EXPECT_EQ(nResult, 0);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\nFile too large"});
+    EXPECT_FALSE(std::filesystem::exists(Out("after")));
+}
+
+} // namespace
