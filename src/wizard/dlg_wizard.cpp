@@ -7,7 +7,7 @@
 #include "dlg_image.h"
 #include "dlg_welcome.h"
 #include "icon_button.h"
-#include "icon_menu.h"
+#include "icon_menu_popup.h"
 #include "menu_resource.h"
 #include "program_info.h"
 #include "quelm_project.h"
@@ -217,18 +217,18 @@ void CDlgWizard::OnHelpButton()
     if (m_pHelpMenu != nullptr) {
         m_pHelpMenu->deleteLater();
     }
-    m_pHelpMenu = new QMenu(this);
+    // drawn by the icon menu operations, which take the item images from this frame's tool bar
+    m_pHelpMenu = new CIconMenuPopup(this, this);
     for (const SMenuItem& item : menu.front().popup) {
         if (item.nCommand == 0) {
             m_pHelpMenu->addSeparator();
             continue;
         }
-        QAction* pAction = m_pHelpMenu->addAction(QString::fromStdString(item.strText));
-        CIconMenu::SetCommandId(pAction, static_cast<uint32_t>(item.nCommand));
+        QAction* pAction =
+            m_pHelpMenu->AddCommand(static_cast<uint32_t>(item.nCommand), QString::fromStdString(item.strText));
         const int nCommand = item.nCommand;
         connect(pAction, &QAction::triggered, this, [this, nCommand] { RunHelpMenuCommand(nCommand); });
     }
-    CIconMenu::PreparePopup(m_pHelpMenu, this);
     // just below the Help button, left-aligned with it
     const QPoint corner = m_pHelp->mapToGlobal(QPoint(0, m_pHelp->height() + 1));
     m_pHelpMenu->popup(corner);

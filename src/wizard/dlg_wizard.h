@@ -17,7 +17,7 @@ class CDlgWizardPage;
 class CIconButton;
 class QLabel;
 class QFrame;
-class QMenu;
+class CIconMenuPopup;
 
 class CDlgWizard : public QDialog, public CToolBarHost {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
     // The hidden tool bar lends the help menu its images.
     std::vector<const CMenuToolBar*> MenuToolBars() const override;
     // The help menu as it was last popped up (null before); kept until the next popup.
-    QMenu* HelpMenu() const { return m_pHelpMenu; }
+    CIconMenuPopup* HelpMenu() const { return m_pHelpMenu; }
 
     // The help file beside the running executable.
     static std::string HelpFilePath();
@@ -73,5 +73,5 @@ private:
     std::array<CDlgWizardPage*, 4> m_pages{};
     int m_nCurrent = -1;
     bool m_bBusy = false;
-    QMenu* m_pHelpMenu = nullptr;
+    CIconMenuPopup* m_pHelpMenu = nullptr;
 };
