@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
     wizard.OnNext();
     Snap(&wizard, strOut + "/page2-files.png");
     wizard.OnNext();
-    wizard.Page(3)->findChild<QLineEdit*>(QStringLiteral("dlgItem%1").arg(IDC_TARGET))->setText(dir.Path().path().c_str());
+    wizard.Page(3)->findChild<QLineEdit*>(QStringLiteral("dlgItem%1").arg(IDC_TARGET))->setText(QString::fromStdString(dir.Path().string()));
     wizard.Page(3)->findChild<QLineEdit*>(QStringLiteral("dlgItem%1").arg(IDC_PASSWORD))->setText("secret");
     Snap(&wizard, strOut + "/page3-extract.png");
 
