@@ -16,26 +16,35 @@ constexpr uint32_t LABEL = WS_VISIBLE;
 const std::string g_strWebAddress = g_szWebAddress;
 const std::string g_strProductName = g_szProgramName;
 
-std::vector<SDlgTemplate> MakeTemplates()
-{
+std::vector<SDlgTemplate> MakeTemplates() {
     std::vector<SDlgTemplate> templates;
 
-    templates.push_back({IDD_ABOUTBOX, 235, 62, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0,
-                         "About " + g_strProductName, "MS Sans Serif", 8,
-                         {
-                             {IDC_STATIC, EControlKind::StaticIcon, 11, 17, 20, 20, LABEL | SS_ICON, 0, "",
-                              IDR_MAINFRAME},
-                             {IDC_STATIC, EControlKind::Static, 40, 10, 132, 8, LABEL | SS_NOPREFIX, 0,
-                              g_strProductName + " Version " + g_szProgramVersion},
-                             {IDC_STATIC, EControlKind::Static, 40, 25, 119, 8, LABEL, 0,
-                              "Copyright (C) 2025 UnQuelm authors"},
-                             {IDOK_BUTTON, EControlKind::PushButton, 178, 7, 50, 14,
-                              BUTTON | WS_GROUP | BS_DEFPUSHBUTTON, 0, "OK"},
-                         }});
+    templates.push_back(
+        {IDD_ABOUTBOX,
+         235,
+         62,
+         DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
+         0,
+         "About " + g_strProductName,
+         "MS Sans Serif",
+         8,
+         {
+             {IDC_STATIC, EControlKind::StaticIcon, 11, 17, 20, 20, LABEL | SS_ICON, 0, "", IDR_MAINFRAME},
+             {IDC_STATIC, EControlKind::Static, 40, 10, 132, 8, LABEL | SS_NOPREFIX, 0,
+              g_strProductName + " Version " + g_szProgramVersion},
+             {IDC_STATIC, EControlKind::Static, 40, 25, 119, 8, LABEL, 0, "Copyright (C) 2025 UnQuelm authors"},
+             {IDOK_BUTTON, EControlKind::PushButton, 178, 7, 50, 14, BUTTON | WS_GROUP | BS_DEFPUSHBUTTON, 0, "OK"},
+         }});
 
     templates.push_back(
-        {IDD_WIZARD, 320, 226, DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
-         WS_EX_APPWINDOW, g_strProductName + " Wizard", "MS Sans Serif", 8,
+        {IDD_WIZARD,
+         320,
+         226,
+         DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
+         WS_EX_APPWINDOW,
+         g_strProductName + " Wizard",
+         "MS Sans Serif",
+         8,
          {
              {IDC_NEXT, EControlKind::PushButton, 202, 200, 50, 19, BUTTON, 0, "&Next"},
              {IDOK_BUTTON, EControlKind::PushButton, 262, 200, 50, 19, BUTTON, 0, "&Close"},
@@ -47,7 +56,14 @@ std::vector<SDlgTemplate> MakeTemplates()
          }});
 
     templates.push_back(
-        {IDD_WELCOME, 224, 183, CHILD_PAGE, 0, "", "MS Sans Serif", 8,
+        {IDD_WELCOME,
+         224,
+         183,
+         CHILD_PAGE,
+         0,
+         "",
+         "MS Sans Serif",
+         8,
          {
              {IDC_CAPTION, EControlKind::Static, 6, 2, 214, 14, LABEL, 0, "Caption"},
              {IDC_STATIC, EControlKind::GroupBox, 7, 19, 214, 77, LABEL | BS_GROUPBOX, 0, ""},
@@ -65,7 +81,14 @@ std::vector<SDlgTemplate> MakeTemplates()
          }});
 
     templates.push_back(
-        {IDD_IMAGE, 223, 180, CHILD_PAGE, 0, "", "MS Sans Serif", 8,
+        {IDD_IMAGE,
+         223,
+         180,
+         CHILD_PAGE,
+         0,
+         "",
+         "MS Sans Serif",
+         8,
          {
              {IDC_CAPTION, EControlKind::Static, 6, 2, 214, 14, LABEL, 0, ""},
              {IDC_STATIC, EControlKind::Static, 6, 22, 145, 8, LABEL, 0, "Click \"Open\" button to select image:"},
@@ -78,7 +101,14 @@ std::vector<SDlgTemplate> MakeTemplates()
          }});
 
     templates.push_back(
-        {IDD_FILELIST, 223, 185, CHILD_PAGE, 0, "", "MS Sans Serif", 8,
+        {IDD_FILELIST,
+         223,
+         185,
+         CHILD_PAGE,
+         0,
+         "",
+         "MS Sans Serif",
+         8,
          {
              {IDC_CAPTION, EControlKind::Static, 6, 2, 214, 14, LABEL, 0, ""},
              {IDC_FILELIST, EControlKind::ListView, 3, 25, 217, 137, BUTTON | WS_BORDER | LVS_REPORT, 0, ""},
@@ -88,7 +118,14 @@ std::vector<SDlgTemplate> MakeTemplates()
          }});
 
     templates.push_back(
-        {IDD_EXTRACT, 223, 180, CHILD_PAGE, 0, "", "MS Sans Serif", 8,
+        {IDD_EXTRACT,
+         223,
+         180,
+         CHILD_PAGE,
+         0,
+         "",
+         "MS Sans Serif",
+         8,
          {
              {IDC_CAPTION, EControlKind::Static, 6, 2, 214, 14, LABEL, 0, ""},
              {IDC_STATIC, EControlKind::Static, 6, 19, 146, 11, LABEL, 0, "Click \"Browse\" to Select"},
@@ -108,8 +145,7 @@ std::vector<SDlgTemplate> MakeTemplates()
 
 } // namespace
 
-const SDlgItem* SDlgTemplate::FindItem(int nItemId) const
-{
+const SDlgItem* SDlgTemplate::FindItem(int nItemId) const {
     for (const SDlgItem& item : items) {
         if (item.nId == nItemId && nItemId != IDC_STATIC) {
             return &item;
@@ -118,8 +154,7 @@ const SDlgItem* SDlgTemplate::FindItem(int nItemId) const
     return nullptr;
 }
 
-const SDlgTemplate* FindDialogTemplate(int nId)
-{
+const SDlgTemplate* FindDialogTemplate(int nId) {
     static const std::vector<SDlgTemplate> g_templates = MakeTemplates();
     for (const SDlgTemplate& dlg : g_templates) {
         if (dlg.nId == nId) {

@@ -2,8 +2,7 @@
 
 #include "resource_ids.h"
 
-const std::vector<SMenuItem>& LoadMenuResource(int nId)
-{
+const std::vector<SMenuItem>& LoadMenuResource(int nId) {
     static const std::vector<SMenuItem> g_helpMenu = {
         {0,
          "Help",
@@ -18,8 +17,7 @@ const std::vector<SMenuItem>& LoadMenuResource(int nId)
     return nId == IDR_HELPMENU ? g_helpMenu : g_none;
 }
 
-const SToolBarResource* FindToolBarResource(int nId)
-{
+const SToolBarResource* FindToolBarResource(int nId) {
     static const SToolBarResource g_toolBar = {
         16, 16, {ID_TOOL_239, ID_HELP_HELP, ID_TOOL_240, ID_HELP_SUPPORT}, ":/unquelm/res/toolbar277.png"};
     return nId == IDR_TOOLBAR ? &g_toolBar : nullptr;

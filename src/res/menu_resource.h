@@ -5,8 +5,8 @@
 #include <vector>
 
 struct SMenuItem {
-    int nCommand;        // 0 for a separator
-    std::string strText; // caption, a tab, then the shortcut text (when it has one)
+    int nCommand;                 // 0 for a separator
+    std::string strText;          // caption, a tab, then the shortcut text (when it has one)
     std::vector<SMenuItem> popup; // the items of a popup entry
 };
 

@@ -3,8 +3,7 @@
 #include "menu_resource.h"
 #include "resource_ids.h"
 
-QString ResourceImagePath(int nId)
-{
+QString ResourceImagePath(int nId) {
     switch (nId) {
     case IDR_MAINFRAME:
     case IDI_REMOVE:
@@ -23,14 +22,12 @@ QString ResourceImagePath(int nId)
     }
 }
 
-QPixmap LoadResourceImage(int nId)
-{
+QPixmap LoadResourceImage(int nId) {
     const QString strPath = ResourceImagePath(nId);
     return strPath.isEmpty() ? QPixmap() : QPixmap(strPath);
 }
 
-std::vector<std::pair<int, QPixmap>> LoadToolBarImages(int nId)
-{
+std::vector<std::pair<int, QPixmap>> LoadToolBarImages(int nId) {
     std::vector<std::pair<int, QPixmap>> images;
     const SToolBarResource* pToolBar = FindToolBarResource(nId);
     if (pToolBar == nullptr) {

@@ -5,8 +5,7 @@
 
 #include <map>
 
-std::string LoadResString(int nId)
-{
+std::string LoadResString(int nId) {
     static const std::map<int, std::string> g_strings = {
         {IDS_PROGRAM_NAME, g_szProgramName},
         {IDS_SELECT_VALID_IMAGE, "Please select a valid image file first!"},

@@ -11,14 +11,12 @@ struct SNextAnswer {
     std::optional<std::string> strPath;
 };
 
-SNextAnswer& NextAnswer()
-{
+SNextAnswer& NextAnswer() {
     static SNextAnswer g_next;
     return g_next;
 }
 
-std::optional<std::optional<std::string>> TakeNextAnswer()
-{
+std::optional<std::optional<std::string>> TakeNextAnswer() {
     SNextAnswer& next = NextAnswer();
     if (!next.bQueued) {
         return std::nullopt;
@@ -28,8 +26,7 @@ std::optional<std::optional<std::string>> TakeNextAnswer()
 }
 
 // Each pattern and its upper-case twin: the file system here tells letter case apart.
-QString CaseBlindPatterns(const QString& strPatterns)
-{
+QString CaseBlindPatterns(const QString& strPatterns) {
     QStringList patterns;
     for (const QString& strPattern : strPatterns.split(';', Qt::SkipEmptyParts)) {
         const QString strTrimmed = strPattern.trimmed();
@@ -43,28 +40,23 @@ QString CaseBlindPatterns(const QString& strPatterns)
 
 } // namespace
 
-void CChooserSeam::SetNextAnswer(const std::string& strPath)
-{
+void CChooserSeam::SetNextAnswer(const std::string& strPath) {
     NextAnswer() = {true, strPath};
 }
 
-void CChooserSeam::SetNextCancel()
-{
+void CChooserSeam::SetNextCancel() {
     NextAnswer() = {true, std::nullopt};
 }
 
-void CChooserSeam::ClearNextAnswer()
-{
+void CChooserSeam::ClearNextAnswer() {
     NextAnswer() = {};
 }
 
-bool CChooserSeam::HasNextAnswer()
-{
+bool CChooserSeam::HasNextAnswer() {
     return NextAnswer().bQueued;
 }
 
-std::string CChooserSeam::ConvertFilter(const std::string& strFilter)
-{
+std::string CChooserSeam::ConvertFilter(const std::string& strFilter) {
     const QStringList parts = QString::fromStdString(strFilter).split('|');
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -82,8 +74,7 @@ std::string CChooserSeam::ConvertFilter(const std::string& strFilter)
     return entries.join(QStringLiteral(";;")).toStdString();
 }
 
-std::optional<std::string> CChooserSeam::GetOpenFileName(QWidget* pOwner, const std::string& strFilter)
-{
+std::optional<std::string> CChooserSeam::GetOpenFileName(QWidget* pOwner, const std::string& strFilter) {
     if (auto answer = TakeNextAnswer()) {
         return *answer;
     }
@@ -96,8 +87,7 @@ std::optional<std::string> CChooserSeam::GetOpenFileName(QWidget* pOwner, const 
     return QFile::encodeName(strPath).toStdString();
 }
 
-std::optional<std::string> CChooserSeam::GetExistingDirectory(QWidget* pOwner, const std::string& strTitle)
-{
+std::optional<std::string> CChooserSeam::GetExistingDirectory(QWidget* pOwner, const std::string& strTitle) {
     if (auto answer = TakeNextAnswer()) {
         return *answer;
     }

@@ -20,18 +20,17 @@ namespace {
 constexpr const char* g_szIdProperty = "dlgItemId";
 }
 
-QFont CDialogBuilder::DialogFont()
-{
+QFont CDialogBuilder::DialogFont() {
     QFont font = QApplication::font();
     font.setPointSize(8);
     return font;
 }
 
-CDialogBuilder::CDialogBuilder(const QFont& font) : m_font(font)
-{
+CDialogBuilder::CDialogBuilder(const QFont& font) : m_font(font) {
     // The average width of the Latin letters, rounded, as the dialog manager measures it.
     const QFontMetrics metrics(m_font);
-    const int nLetters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int nLetters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_nBaseUnitX = (nLetters / 26 + 1) / 2;
     m_nBaseUnitY = metrics.height();
     if (m_nBaseUnitX < 1) {
@@ -42,8 +41,7 @@ CDialogBuilder::CDialogBuilder(const QFont& font) : m_font(font)
     }
 }
 
-QRect CDialogBuilder::MapDialogRect(int x, int y, int cx, int cy) const
-{
+QRect CDialogBuilder::MapDialogRect(int x, int y, int cx, int cy) const {
     const int nLeft = x * m_nBaseUnitX / 4;
     const int nTop = y * m_nBaseUnitY / 8;
     const int nRight = (x + cx) * m_nBaseUnitX / 4;
@@ -52,8 +50,7 @@ QRect CDialogBuilder::MapDialogRect(int x, int y, int cx, int cy) const
 }
 
 std::map<int, QWidget*> CDialogBuilder::Build(QWidget* pDialog, const SDlgTemplate& dlg,
-                                              const ControlFactory& factory) const
-{
+                                              const ControlFactory& factory) const {
     pDialog->setFont(m_font);
     pDialog->resize(MapDialogRect(0, 0, dlg.cx, dlg.cy).size());
     if (!dlg.strCaption.empty()) {
@@ -93,8 +90,7 @@ std::map<int, QWidget*> CDialogBuilder::Build(QWidget* pDialog, const SDlgTempla
     return controls;
 }
 
-QWidget* CDialogBuilder::CreateStandardControl(const SDlgItem& item, QWidget* pParent)
-{
+QWidget* CDialogBuilder::CreateStandardControl(const SDlgItem& item, QWidget* pParent) {
     const QString strText = QString::fromStdString(item.strText);
     switch (item.eKind) {
     case EControlKind::Static: {
@@ -154,8 +150,7 @@ QWidget* CDialogBuilder::CreateStandardControl(const SDlgItem& item, QWidget* pP
     return new QWidget(pParent);
 }
 
-int DlgItemId(const QWidget* pWidget)
-{
+int DlgItemId(const QWidget* pWidget) {
     const QVariant id = pWidget->property(g_szIdProperty);
     return id.isValid() ? id.toInt() : -1;
 }

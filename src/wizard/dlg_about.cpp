@@ -5,8 +5,7 @@
 
 #include <QPushButton>
 
-CDlgAbout::CDlgAbout(QWidget* pParent) : QDialog(pParent)
-{
+CDlgAbout::CDlgAbout(QWidget* pParent) : QDialog(pParent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const auto controls = CDialogBuilder().Build(this, *FindDialogTemplate(IDD_ABOUTBOX));
     setFixedSize(size());

@@ -25,30 +25,25 @@ namespace {
 
 constexpr char g_cSeparator = '/';
 
-QString PathToQString(const std::string& strPath)
-{
+QString PathToQString(const std::string& strPath) {
     return QFile::decodeName(QByteArray::fromStdString(strPath));
 }
 
-std::string QStringToPath(const QString& strPath)
-{
+std::string QStringToPath(const QString& strPath) {
     return QFile::encodeName(strPath).toStdString();
 }
 
-bool PathExists(const std::string& strPath)
-{
+bool PathExists(const std::string& strPath) {
     std::error_code error;
     return !strPath.empty() && std::filesystem::exists(strPath, error);
 }
 
 // Bar positions of the progress messages; a count of 0 leaves the bar where a run begins.
-int FilePosition(uintptr_t nIndex, uintptr_t nCount)
-{
+int FilePosition(uintptr_t nIndex, uintptr_t nCount) {
     return nCount == 0 ? 0 : static_cast<int>(std::min<uintptr_t>(nIndex * 100 / nCount, 100));
 }
 
-int UnzipPosition(uintptr_t nIndex, uintptr_t nCount)
-{
+int UnzipPosition(uintptr_t nIndex, uintptr_t nCount) {
     return nCount == 0 ? 50 : static_cast<int>(50 + std::min<uintptr_t>(nIndex * 50 / nCount, 50));
 }
 
@@ -56,8 +51,7 @@ int UnzipPosition(uintptr_t nIndex, uintptr_t nCount)
 
 CDlgExtract::CDlgExtract(QWidget* pParent) : CDlgWizardPage(IDD_EXTRACT, pParent) {}
 
-QWidget* CDlgExtract::CreateControl(const SDlgItem& item, QWidget* pParent)
-{
+QWidget* CDlgExtract::CreateControl(const SDlgItem& item, QWidget* pParent) {
     switch (item.nId) {
     case IDC_CAPTION:
         return m_pBanner = new CCaptionBanner(pParent);
@@ -68,8 +62,7 @@ QWidget* CDlgExtract::CreateControl(const SDlgItem& item, QWidget* pParent)
     }
 }
 
-void CDlgExtract::OnInitDialog()
-{
+void CDlgExtract::OnInitDialog() {
     m_pPassword = Item<QLineEdit>(IDC_PASSWORD);
     m_pPasswordPrompt = Item<QLabel>(IDC_PASSWORD_PROMPT);
     m_pTargetBox = Item<QLineEdit>(IDC_TARGET);
@@ -87,8 +80,7 @@ void CDlgExtract::OnInitDialog()
     connect(m_pCleanBox, &QCheckBox::clicked, this, &CDlgExtract::OnCleanClicked);
 }
 
-void CDlgExtract::UpdateData(bool bSaveAndValidate)
-{
+void CDlgExtract::UpdateData(bool bSaveAndValidate) {
     if (bSaveAndValidate) {
         m_strTarget = QStringToPath(m_pTargetBox->text());
         m_strPassword = m_pPassword->text().toStdString();
@@ -100,8 +92,7 @@ void CDlgExtract::UpdateData(bool bSaveAndValidate)
     }
 }
 
-void CDlgExtract::OnSetActive()
-{
+void CDlgExtract::OnSetActive() {
     m_strTarget = theProject.m_strTargetPath;
     m_nClean = 0;
     m_strPassword = AnsiToUtf8(theProject.m_strPassword, AnsiCodePage());
@@ -113,8 +104,7 @@ void CDlgExtract::OnSetActive()
     m_pBrowse->setEnabled(true);
 }
 
-std::string CDlgExtract::ImageFolder(const std::string& strSourcePath)
-{
+std::string CDlgExtract::ImageFolder(const std::string& strSourcePath) {
     const std::string::size_type nLast = strSourcePath.rfind(g_cSeparator);
     if (nLast == std::string::npos) {
         return {};
@@ -125,8 +115,7 @@ std::string CDlgExtract::ImageFolder(const std::string& strSourcePath)
     return strSourcePath.substr(0, nLast);
 }
 
-void CDlgExtract::OnCleanClicked()
-{
+void CDlgExtract::OnCleanClicked() {
     UpdateData(true);
     m_pTargetBox->setEnabled(m_nClean == 0);
     if (m_nClean != 0) {
@@ -134,8 +123,7 @@ void CDlgExtract::OnCleanClicked()
     }
 }
 
-void CDlgExtract::OnBrowse()
-{
+void CDlgExtract::OnBrowse() {
     CFolderBrowser browser;
     browser.SetTitle("Please select the output directory for this video file:");
     // what was typed since is kept: only the target box takes the chosen folder
@@ -147,8 +135,7 @@ void CDlgExtract::OnBrowse()
     }
 }
 
-bool CDlgExtract::OnWizardNext()
-{
+bool CDlgExtract::OnWizardNext() {
     UpdateData(true);
     theProject.m_bClean = m_nClean;
     theProject.m_strPassword = Utf8ToAnsi(m_strPassword, AnsiCodePage());
@@ -189,25 +176,21 @@ bool CDlgExtract::OnWizardNext()
     return bResult;
 }
 
-bool CDlgExtract::OnWizardBack()
-{
+bool CDlgExtract::OnWizardBack() {
     return true;
 }
 
-void CDlgExtract::SetProgress(const QString& strText, int nPosition)
-{
+void CDlgExtract::SetProgress(const QString& strText, int nPosition) {
     m_pStatus->setText(strText);
     m_pProgress->setValue(nPosition);
 }
 
-int CDlgExtract::OnExtractBegin(intptr_t /*wParam*/, intptr_t /*lParam*/)
-{
+int CDlgExtract::OnExtractBegin(intptr_t /*wParam*/, intptr_t /*lParam*/) {
     SetProgress(QStringLiteral("UnQuelming Starting"), 0);
     return 0;
 }
 
-int CDlgExtract::OnExtractFile(intptr_t wParam, intptr_t lParam)
-{
+int CDlgExtract::OnExtractFile(intptr_t wParam, intptr_t lParam) {
     const auto nIndex = static_cast<unsigned>(wParam);
     const auto nCount = static_cast<unsigned>(lParam);
     SetProgress(QString::asprintf("UnQuelming %d file of %d files", static_cast<int>(wParam), static_cast<int>(lParam)),
@@ -215,8 +198,7 @@ int CDlgExtract::OnExtractFile(intptr_t wParam, intptr_t lParam)
     return 0;
 }
 
-int CDlgExtract::OnUnzipFile(intptr_t wParam, intptr_t lParam)
-{
+int CDlgExtract::OnUnzipFile(intptr_t wParam, intptr_t lParam) {
     const auto nIndex = static_cast<unsigned>(wParam);
     const auto nCount = static_cast<unsigned>(lParam);
     SetProgress(
@@ -225,8 +207,7 @@ int CDlgExtract::OnUnzipFile(intptr_t wParam, intptr_t lParam)
     return 0;
 }
 
-bool CDlgExtract::event(QEvent* pEvent)
-{
+bool CDlgExtract::event(QEvent* pEvent) {
     const auto nType = static_cast<unsigned>(pEvent->type());
     if (nType == WM_EXTRACT_BEGIN || nType == WM_EXTRACT_FILE || nType == WM_UNZIP_FILE) {
         const auto* pMessage = static_cast<CPortMessageEvent*>(pEvent);

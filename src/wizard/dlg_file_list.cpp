@@ -13,8 +13,7 @@
 
 #include <cstdio>
 
-std::string FormatFileSize(int32_t nSize)
-{
+std::string FormatFileSize(int32_t nSize) {
     char szSize[64];
     std::snprintf(szSize, sizeof(szSize), "%.2fKB", static_cast<double>(nSize) / 1024.0);
     return szSize;
@@ -22,8 +21,7 @@ std::string FormatFileSize(int32_t nSize)
 
 CDlgFileList::CDlgFileList(QWidget* pParent) : CDlgWizardPage(IDD_FILELIST, pParent) {}
 
-QWidget* CDlgFileList::CreateControl(const SDlgItem& item, QWidget* pParent)
-{
+QWidget* CDlgFileList::CreateControl(const SDlgItem& item, QWidget* pParent) {
     const QString strText = QString::fromStdString(item.strText);
     switch (item.nId) {
     case IDC_CAPTION:
@@ -39,8 +37,7 @@ QWidget* CDlgFileList::CreateControl(const SDlgItem& item, QWidget* pParent)
     }
 }
 
-void CDlgFileList::OnInitDialog()
-{
+void CDlgFileList::OnInitDialog() {
     m_pList = Item<QTreeWidget>(IDC_FILELIST);
     m_pList->setColumnCount(2);
     m_pList->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("File Size")});
@@ -56,8 +53,7 @@ void CDlgFileList::OnInitDialog()
     m_pDelAll->LoadIcons(IDI_DELALL, 0);
 }
 
-void CDlgFileList::OnSetActive()
-{
+void CDlgFileList::OnSetActive() {
     m_pList->clear();
     const int nCodePage = AnsiCodePage();
     for (const auto& pEntry : theProject.m_arrFiles) {
@@ -76,12 +72,10 @@ void CDlgFileList::OnSetActive()
     m_pList->update();
 }
 
-bool CDlgFileList::OnWizardNext()
-{
+bool CDlgFileList::OnWizardNext() {
     return true;
 }
 
-bool CDlgFileList::OnWizardBack()
-{
+bool CDlgFileList::OnWizardBack() {
     return true;
 }

@@ -26,20 +26,17 @@ const char* const g_szImageFilter =
 
 namespace {
 
-QString PathToQString(const std::string& strPath)
-{
+QString PathToQString(const std::string& strPath) {
     return QFile::decodeName(QByteArray::fromStdString(strPath));
 }
 
-bool PathExists(const std::string& strPath)
-{
+bool PathExists(const std::string& strPath) {
     std::error_code error;
     return !strPath.empty() && std::filesystem::exists(strPath, error);
 }
 
 // The facts text is ASCII apart from nothing; shown as it is.
-QString InfoText()
-{
+QString InfoText() {
     return QString::fromStdString(theProject.GetInfoText());
 }
 
@@ -47,8 +44,7 @@ QString InfoText()
 
 CDlgImage::CDlgImage(QWidget* pParent) : CDlgWizardPage(IDD_IMAGE, pParent) {}
 
-QWidget* CDlgImage::CreateControl(const SDlgItem& item, QWidget* pParent)
-{
+QWidget* CDlgImage::CreateControl(const SDlgItem& item, QWidget* pParent) {
     switch (item.nId) {
     case IDC_CAPTION:
         return m_pBanner = new CCaptionBanner(pParent);
@@ -61,8 +57,7 @@ QWidget* CDlgImage::CreateControl(const SDlgItem& item, QWidget* pParent)
     }
 }
 
-void CDlgImage::OnInitDialog()
-{
+void CDlgImage::OnInitDialog() {
     m_pInfo = Item<QLabel>(IDC_INFO);
     m_pPathBox = Item<QLineEdit>(IDC_PATH);
     UpdateData(false);
@@ -73,8 +68,7 @@ void CDlgImage::OnInitDialog()
     m_bImageValid = false;
 }
 
-void CDlgImage::UpdateData(bool bSaveAndValidate)
-{
+void CDlgImage::UpdateData(bool bSaveAndValidate) {
     if (bSaveAndValidate) {
         m_strImagePath = QFile::encodeName(m_pPathBox->text()).toStdString();
     } else {
@@ -82,8 +76,7 @@ void CDlgImage::UpdateData(bool bSaveAndValidate)
     }
 }
 
-void CDlgImage::OnOpen()
-{
+void CDlgImage::OnOpen() {
     const std::optional<std::string> strPath = CChooserSeam::GetOpenFileName(this, g_szImageFilter);
     if (!strPath) {
         return;
@@ -99,8 +92,7 @@ void CDlgImage::OnOpen()
     m_pInfo->setText(InfoText());
 }
 
-void CDlgImage::OnSetActive()
-{
+void CDlgImage::OnSetActive() {
     if (EqualsNoCase(m_strImagePath, theProject.m_strSourcePath)) {
         m_bImageValid = !m_strImagePath.empty();
         return;
@@ -121,8 +113,7 @@ void CDlgImage::OnSetActive()
     }
 }
 
-bool CDlgImage::OnWizardNext()
-{
+bool CDlgImage::OnWizardNext() {
     UpdateData(true);
     if (!m_bImageValid) {
         QuelmMessageBox(LoadResString(IDS_SELECT_VALID_IMAGE), EMessageIcon::Error);
@@ -136,7 +127,6 @@ bool CDlgImage::OnWizardNext()
     return false;
 }
 
-bool CDlgImage::OnWizardBack()
-{
+bool CDlgImage::OnWizardBack() {
     return true;
 }

@@ -10,8 +10,7 @@
 
 CDlgWelcome::CDlgWelcome(QWidget* pParent) : CDlgWizardPage(IDD_WELCOME, pParent) {}
 
-QWidget* CDlgWelcome::CreateControl(const SDlgItem& item, QWidget* pParent)
-{
+QWidget* CDlgWelcome::CreateControl(const SDlgItem& item, QWidget* pParent) {
     if (item.nId == IDC_CAPTION) {
         m_pBanner = new CCaptionBanner(pParent);
         return m_pBanner;
@@ -23,22 +22,19 @@ QWidget* CDlgWelcome::CreateControl(const SDlgItem& item, QWidget* pParent)
     return nullptr;
 }
 
-void CDlgWelcome::OnInitDialog()
-{
+void CDlgWelcome::OnInitDialog() {
     SetupPageBanner(m_pBanner);
     m_pBanner->SetTitle(QStringLiteral("Select Operation Mode"));
     m_pLink->SetTarget(g_szWebAddress);
 }
 
-bool CDlgWelcome::OnWizardNext()
-{
+bool CDlgWelcome::OnWizardNext() {
     theProject.Reset();
     theProject.m_nOperation = 1;
     return true;
 }
 
-bool CDlgWelcome::OnWizardBack()
-{
+bool CDlgWelcome::OnWizardBack() {
     return false; // there is no page before this one
 }
 

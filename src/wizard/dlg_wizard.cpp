@@ -31,16 +31,14 @@ enum EPage { PAGE_WELCOME = 0, PAGE_IMAGE = 1, PAGE_FILELIST = 2, PAGE_EXTRACT =
 // Restores the enabled state of the frame's buttons and of a page on every way out of a check.
 class CBusyScope {
 public:
-    CBusyScope(bool& bBusy, std::vector<QWidget*> widgets) : m_bBusy(bBusy), m_widgets(std::move(widgets))
-    {
+    CBusyScope(bool& bBusy, std::vector<QWidget*> widgets) : m_bBusy(bBusy), m_widgets(std::move(widgets)) {
         m_bBusy = true;
         for (QWidget* pWidget : m_widgets) {
             m_wasEnabled.push_back(pWidget->isEnabled());
             pWidget->setEnabled(false);
         }
     }
-    ~CBusyScope()
-    {
+    ~CBusyScope() {
         for (size_t i = 0; i < m_widgets.size(); ++i) {
             m_widgets[i]->setEnabled(m_wasEnabled[i]);
         }
@@ -57,32 +55,29 @@ private:
 
 } // namespace
 
-CDlgWizard::CDlgWizard(QWidget* pParent) : QDialog(pParent), m_icon(LoadResourceImage(IDR_MAINFRAME))
-{
+CDlgWizard::CDlgWizard(QWidget* pParent) : QDialog(pParent), m_icon(LoadResourceImage(IDR_MAINFRAME)) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     OnInitDialog();
 }
 
-CDlgWizard::~CDlgWizard()
-{
+CDlgWizard::~CDlgWizard() {
     for (CDlgWizardPage*& pPage : m_pages) {
         delete pPage;
         pPage = nullptr;
     }
 }
 
-void CDlgWizard::OnInitDialog()
-{
-    const auto controls = CDialogBuilder().Build(this, *FindDialogTemplate(IDD_WIZARD), [this](const SDlgItem& item,
-                                                                                             QWidget* pParent) {
-        if (item.eKind != EControlKind::PushButton) {
-            return static_cast<QWidget*>(nullptr);
-        }
-        auto* pButton = new CIconButton(QString::fromStdString(item.strText), pParent);
-        pButton->setAutoDefault(false);
-        return static_cast<QWidget*>(pButton);
-    });
+void CDlgWizard::OnInitDialog() {
+    const auto controls =
+        CDialogBuilder().Build(this, *FindDialogTemplate(IDD_WIZARD), [this](const SDlgItem& item, QWidget* pParent) {
+            if (item.eKind != EControlKind::PushButton) {
+                return static_cast<QWidget*>(nullptr);
+            }
+            auto* pButton = new CIconButton(QString::fromStdString(item.strText), pParent);
+            pButton->setAutoDefault(false);
+            return static_cast<QWidget*>(pButton);
+        });
     setFixedSize(size());
     m_pNext = qobject_cast<CIconButton*>(controls.at(IDC_NEXT));
     m_pClose = qobject_cast<CIconButton*>(controls.at(IDOK_BUTTON));
@@ -136,18 +131,15 @@ void CDlgWizard::OnInitDialog()
     m_pNext->setFocus();
 }
 
-std::vector<const CMenuToolBar*> CDlgWizard::MenuToolBars() const
-{
+std::vector<const CMenuToolBar*> CDlgWizard::MenuToolBars() const {
     return m_arrControlBars;
 }
 
-CDlgWizardPage* CDlgWizard::Page(int nIndex) const
-{
+CDlgWizardPage* CDlgWizard::Page(int nIndex) const {
     return nIndex >= 0 && nIndex < static_cast<int>(m_pages.size()) ? m_pages[static_cast<size_t>(nIndex)] : nullptr;
 }
 
-void CDlgWizard::ShowPage(int nIndex)
-{
+void CDlgWizard::ShowPage(int nIndex) {
     if (nIndex == -1 || nIndex == m_nCurrent || Page(nIndex) == nullptr) {
         return;
     }
@@ -167,14 +159,12 @@ void CDlgWizard::ShowPage(int nIndex)
     m_pNext->show();
 }
 
-bool CDlgWizard::RunPageCheck(CDlgWizardPage* pPage, bool (CDlgWizardPage::*pfnCheck)())
-{
+bool CDlgWizard::RunPageCheck(CDlgWizardPage* pPage, bool (CDlgWizardPage::*pfnCheck)()) {
     CBusyScope busy(m_bBusy, {m_pNext, m_pBack, m_pClose, m_pHelp, pPage});
     return (pPage->*pfnCheck)();
 }
 
-void CDlgWizard::OnNext()
-{
+void CDlgWizard::OnNext() {
     if (m_bBusy) {
         return;
     }
@@ -191,8 +181,7 @@ void CDlgWizard::OnNext()
     }
 }
 
-void CDlgWizard::OnBack()
-{
+void CDlgWizard::OnBack() {
     if (m_bBusy) {
         return;
     }
@@ -205,8 +194,7 @@ void CDlgWizard::OnBack()
     }
 }
 
-void CDlgWizard::OnHelpButton()
-{
+void CDlgWizard::OnHelpButton() {
     if (m_bBusy) {
         return;
     }
@@ -234,8 +222,7 @@ void CDlgWizard::OnHelpButton()
     m_pHelpMenu->popup(corner);
 }
 
-void CDlgWizard::RunHelpMenuCommand(int nCommand)
-{
+void CDlgWizard::RunHelpMenuCommand(int nCommand) {
     switch (nCommand) {
     case ID_HELP_HELP:
         OnHelpCommand();
@@ -251,44 +238,37 @@ void CDlgWizard::RunHelpMenuCommand(int nCommand)
     }
 }
 
-std::string CDlgWizard::HelpFilePath()
-{
+std::string CDlgWizard::HelpFilePath() {
     // the running program's own file, links resolved, so an installed link finds the real folder
     const QString strFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
     return QFile::encodeName(strFolder + QLatin1Char('/') + QLatin1String(g_szHelpFileName)).toStdString();
 }
 
-std::string CDlgWizard::SupportAddress()
-{
+std::string CDlgWizard::SupportAddress() {
     return std::string(g_szWebAddress) + g_szSupportPage;
 }
 
-void CDlgWizard::OnHelpCommand()
-{
+void CDlgWizard::OnHelpCommand() {
     ShellOpen(HelpFilePath()); // a missing file or viewer shows nothing
 }
 
-void CDlgWizard::OnSupportCommand()
-{
+void CDlgWizard::OnSupportCommand() {
     ShellOpen(SupportAddress());
 }
 
-void CDlgWizard::OnAboutCommand()
-{
+void CDlgWizard::OnAboutCommand() {
     CDlgAbout about(this);
     about.exec();
 }
 
-void CDlgWizard::done(int nResult)
-{
+void CDlgWizard::done(int nResult) {
     if (m_bBusy) {
         return; // a page's handler is running: the frame and its pages stay
     }
     QDialog::done(nResult);
 }
 
-void CDlgWizard::closeEvent(QCloseEvent* pEvent)
-{
+void CDlgWizard::closeEvent(QCloseEvent* pEvent) {
     if (m_bBusy) {
         pEvent->ignore();
         return;
@@ -296,8 +276,7 @@ void CDlgWizard::closeEvent(QCloseEvent* pEvent)
     QDialog::closeEvent(pEvent);
 }
 
-void CDlgWizard::keyPressEvent(QKeyEvent* pEvent)
-{
+void CDlgWizard::keyPressEvent(QKeyEvent* pEvent) {
     const int nKey = pEvent->key();
     const bool bCtrlBreak =
         nKey == Qt::Key_Cancel || (nKey == Qt::Key_Pause && (pEvent->modifiers() & Qt::ControlModifier) != 0);
@@ -312,8 +291,7 @@ void CDlgWizard::keyPressEvent(QKeyEvent* pEvent)
     QDialog::keyPressEvent(pEvent);
 }
 
-void CDlgWizard::paintEvent(QPaintEvent* pEvent)
-{
+void CDlgWizard::paintEvent(QPaintEvent* pEvent) {
     if (isMinimized()) {
         QPainter painter(this);
         painter.drawPixmap((width() - m_icon.width() + 1) / 2, (height() - m_icon.height() + 1) / 2, m_icon);

@@ -62,7 +62,7 @@ private:
     void RunHelpMenuCommand(int nCommand);
 
     std::vector<const CMenuToolBar*> m_arrControlBars; // the control-bar list: the hidden tool bar
-    std::unique_ptr<CMenuToolBar> m_pToolBar;           // tool bar 277, never shown
+    std::unique_ptr<CMenuToolBar> m_pToolBar;          // tool bar 277, never shown
     QFrame* m_pSeparator = nullptr;
     CIconButton* m_pClose = nullptr;
     QLabel* m_pSidePicture = nullptr;

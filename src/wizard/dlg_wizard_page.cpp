@@ -4,13 +4,11 @@
 
 #include <QKeyEvent>
 
-CDlgWizardPage::CDlgWizardPage(int nTemplateId, QWidget* pParent) : QWidget(pParent), m_nTemplateId(nTemplateId)
-{
+CDlgWizardPage::CDlgWizardPage(int nTemplateId, QWidget* pParent) : QWidget(pParent), m_nTemplateId(nTemplateId) {
     setVisible(false);
 }
 
-bool CDlgWizardPage::Create()
-{
+bool CDlgWizardPage::Create() {
     const SDlgTemplate* pTemplate = FindDialogTemplate(m_nTemplateId);
     if (pTemplate == nullptr) {
         return false;
@@ -21,33 +19,28 @@ bool CDlgWizardPage::Create()
     return true;
 }
 
-bool CDlgWizardPage::OnWizardNext()
-{
+bool CDlgWizardPage::OnWizardNext() {
     return true;
 }
 
-bool CDlgWizardPage::OnWizardBack()
-{
+bool CDlgWizardPage::OnWizardBack() {
     return true;
 }
 
 void CDlgWizardPage::OnSetActive() {}
 
-QWidget* CDlgWizardPage::GetDlgItem(int nId) const
-{
+QWidget* CDlgWizardPage::GetDlgItem(int nId) const {
     auto it = m_controls.find(nId);
     return it == m_controls.end() ? nullptr : it->second;
 }
 
-QWidget* CDlgWizardPage::CreateControl(const SDlgItem& /*item*/, QWidget* /*pParent*/)
-{
+QWidget* CDlgWizardPage::CreateControl(const SDlgItem& /*item*/, QWidget* /*pParent*/) {
     return nullptr;
 }
 
 void CDlgWizardPage::OnInitDialog() {}
 
-void CDlgWizardPage::keyPressEvent(QKeyEvent* pEvent)
-{
+void CDlgWizardPage::keyPressEvent(QKeyEvent* pEvent) {
     // Esc (the cancel command) has no effect inside a page, and Enter neither ends nor leaves it.
     switch (pEvent->key()) {
     case Qt::Key_Escape:

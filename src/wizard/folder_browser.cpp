@@ -11,13 +11,11 @@ constexpr std::size_t g_nMaxTitle = 259;
 
 CFolderBrowser::CFolderBrowser() : m_nFlags(0) {}
 
-void CFolderBrowser::SetTitle(const std::string& strTitle)
-{
+void CFolderBrowser::SetTitle(const std::string& strTitle) {
     m_strTitle = strTitle.substr(0, g_nMaxTitle);
 }
 
-int CFolderBrowser::Browse(QWidget* pOwner, std::string* pPath)
-{
+int CFolderBrowser::Browse(QWidget* pOwner, std::string* pPath) {
     if (pPath == nullptr) {
         return 1;
     }

@@ -4,8 +4,7 @@
 
 #include <QPalette>
 
-void SetupPageBanner(CCaptionBanner* pBanner)
-{
+void SetupPageBanner(CCaptionBanner* pBanner) {
     pBanner->m_strFaceName = QStringLiteral("Verdana");
     pBanner->m_nFontHeight = 14;
     pBanner->m_nFontWeight = 700;

@@ -1,9 +1,9 @@
 #include "qt_window_port.h"
 
 #include "message_box.h"
+#include "resource_ids.h"
 #include "shell_open.h"
 #include "string_table.h"
-#include "resource_ids.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -11,8 +11,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-void CQtWindowPort::PostMessage(unsigned nMessage, intptr_t wParam, intptr_t lParam)
-{
+void CQtWindowPort::PostMessage(unsigned nMessage, intptr_t wParam, intptr_t lParam) {
     if (m_pReceiver != nullptr) {
         QCoreApplication::postEvent(m_pReceiver, new CPortMessageEvent(nMessage, wParam, lParam));
     }
@@ -20,8 +19,7 @@ void CQtWindowPort::PostMessage(unsigned nMessage, intptr_t wParam, intptr_t lPa
 
 namespace {
 
-int ShowMessageBox(const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons)
-{
+int ShowMessageBox(const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (eIcon) {
     case EMessageIcon::None:
@@ -59,8 +57,7 @@ int ShowMessageBox(const std::string& strText, EMessageIcon eIcon, EMessageButto
     }
 }
 
-bool OpenWithDesktop(const std::string& strTarget)
-{
+bool OpenWithDesktop(const std::string& strTarget) {
     // a web address opens in the browser; anything else is a file of the file system
     const bool bAddress = strTarget.find("://") != std::string::npos;
     const QUrl url = bAddress ? QUrl(QString::fromStdString(strTarget))
@@ -70,8 +67,7 @@ bool OpenWithDesktop(const std::string& strTarget)
 
 } // namespace
 
-void InstallWizardPorts()
-{
+void InstallWizardPorts() {
     SetMessageBoxSink(ShowMessageBox);
     SetMessagePump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     SetShellOpenSink(OpenWithDesktop);

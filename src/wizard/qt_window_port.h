@@ -12,9 +12,7 @@ class QObject;
 class CPortMessageEvent : public QEvent {
 public:
     CPortMessageEvent(unsigned nMessage, intptr_t wParam, intptr_t lParam)
-        : QEvent(static_cast<QEvent::Type>(nMessage)), m_wParam(wParam), m_lParam(lParam)
-    {
-    }
+        : QEvent(static_cast<QEvent::Type>(nMessage)), m_wParam(wParam), m_lParam(lParam) {}
 
     intptr_t WParam() const { return m_wParam; }
     intptr_t LParam() const { return m_lParam; }

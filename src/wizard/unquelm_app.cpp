@@ -12,8 +12,7 @@
 
 CUnQuelmApp theApp;
 
-void CUnQuelmApp::InstallPorts()
-{
+void CUnQuelmApp::InstallPorts() {
     InstallWizardPorts();
     CIconButton::SetIconProvider([](int nId) {
         const QPixmap image = LoadResourceImage(nId);
@@ -21,8 +20,7 @@ void CUnQuelmApp::InstallPorts()
     });
 }
 
-bool CUnQuelmApp::InitInstance()
-{
+bool CUnQuelmApp::InitInstance() {
     InstallPorts();
     QCoreApplication::setApplicationName(QString::fromLatin1(g_szProgramName));
     // the settings key name; nothing is ever stored under it
@@ -34,8 +32,7 @@ bool CUnQuelmApp::InitInstance()
     return false;
 }
 
-int CUnQuelmApp::ExitInstance()
-{
+int CUnQuelmApp::ExitInstance() {
     UnbindDataProtectionService();
     return 0;
 }

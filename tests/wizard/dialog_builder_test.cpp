@@ -16,8 +16,7 @@
 
 namespace {
 
-TEST(DialogBuilderTest, PlacesEveryControlAtItsRectangleInDialogUnits)
-{
+TEST(DialogBuilderTest, PlacesEveryControlAtItsRectangleInDialogUnits) {
     const CDialogBuilder builder;
     ASSERT_GT(builder.BaseUnitX(), 0);
     ASSERT_GT(builder.BaseUnitY(), 0);
@@ -43,8 +42,7 @@ TEST(DialogBuilderTest, PlacesEveryControlAtItsRectangleInDialogUnits)
               QRect(2 * builder.BaseUnitX(), 2 * builder.BaseUnitY(), builder.BaseUnitX(), builder.BaseUnitY()));
 }
 
-TEST(DialogBuilderTest, TemplatesCarryTheirTextsAndStyles)
-{
+TEST(DialogBuilderTest, TemplatesCarryTheirTextsAndStyles) {
     QWidget page;
     const auto controls = CDialogBuilder().Build(&page, *FindDialogTemplate(IDD_EXTRACT));
     EXPECT_EQ(qobject_cast<QLineEdit*>(controls.at(IDC_PASSWORD))->echoMode(), QLineEdit::Password);
@@ -57,15 +55,14 @@ TEST(DialogBuilderTest, TemplatesCarryTheirTextsAndStyles)
     EXPECT_EQ(LoadResString(IDS_SELECT_VALID_IMAGE), "Please select a valid image file first!");
 }
 
-TEST(DialogBuilderTest, ImagesHaveTheirFixedSizes)
-{
+TEST(DialogBuilderTest, ImagesHaveTheirFixedSizes) {
     struct SCase {
         int nId;
         int nSize;
     };
-    for (const SCase& c : {SCase{IDR_MAINFRAME, 32}, SCase{IDI_BACK, 32}, SCase{IDI_NEXT, 32}, SCase{IDI_CLOSE, 32},
-                           SCase{IDI_HELP, 16}, SCase{IDI_FOLDER, 16}, SCase{IDI_ADD, 16}, SCase{IDI_REMOVE, 16},
-                           SCase{IDI_DELALL, 16}}) {
+    for (const SCase& c :
+         {SCase{IDR_MAINFRAME, 32}, SCase{IDI_BACK, 32}, SCase{IDI_NEXT, 32}, SCase{IDI_CLOSE, 32}, SCase{IDI_HELP, 16},
+          SCase{IDI_FOLDER, 16}, SCase{IDI_ADD, 16}, SCase{IDI_REMOVE, 16}, SCase{IDI_DELALL, 16}}) {
         EXPECT_EQ(LoadResourceImage(c.nId).size(), QSize(c.nSize, c.nSize)) << c.nId;
     }
     EXPECT_EQ(LoadResourceImage(IDB_SIDE_PICTURE).size(), QSize(120, 296));
@@ -76,8 +73,7 @@ TEST(DialogBuilderTest, ImagesHaveTheirFixedSizes)
     EXPECT_EQ(toolBar[3].second.size(), QSize(16, 16));
 }
 
-TEST(DialogBuilderTest, TheFramePlacesEveryPageBesideTheSidePictureAboveTheSeparator)
-{
+TEST(DialogBuilderTest, TheFramePlacesEveryPageBesideTheSidePictureAboveTheSeparator) {
     CDlgWizard wizard;
     const QRect picture = wizard.findChild<QWidget*>(QStringLiteral("dlgItem%1").arg(IDC_SIDE_PICTURE))->geometry();
     const QRect separator = wizard.findChild<QWidget*>(QStringLiteral("dlgItem%1").arg(IDC_SEPARATOR))->geometry();
@@ -91,8 +87,7 @@ TEST(DialogBuilderTest, TheFramePlacesEveryPageBesideTheSidePictureAboveTheSepar
     }
 }
 
-TEST(ChooserSeamTest, ConvertsTheFilterAndPreselectsTheFirstEntry)
-{
+TEST(ChooserSeamTest, ConvertsTheFilterAndPreselectsTheFirstEntry) {
     EXPECT_EQ(CChooserSeam::ConvertFilter("All Supported Image Files|*.bmp;*.jpg|Gif Media(*.gif)|*.gif|PNG File "
                                           "(*.png)|*.png||"),
               "All Supported Image Files (*.bmp *.BMP *.jpg *.JPG);;Gif Media (*.gif *.GIF);;PNG File (*.png *.PNG)");
@@ -103,8 +98,7 @@ TEST(ChooserSeamTest, ConvertsTheFilterAndPreselectsTheFirstEntry)
     EXPECT_FALSE(CChooserSeam::HasNextAnswer());
 }
 
-TEST(FileListFormatTest, SizesAreKilobytesWithTwoDecimals)
-{
+TEST(FileListFormatTest, SizesAreKilobytesWithTwoDecimals) {
     struct SCase {
         int32_t nSize;
         const char* szText;

@@ -11,8 +11,7 @@ namespace {
 
 class CQtEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         static int argc = 1;
         static char szName[] = "wizard_test";
         static char* argv[] = {szName, nullptr};

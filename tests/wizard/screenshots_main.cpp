@@ -25,8 +25,7 @@
 
 namespace {
 
-void Snap(QWidget* pWindow, const QString& strFile)
-{
+void Snap(QWidget* pWindow, const QString& strFile) {
     pWindow->raise();
     pWindow->activateWindow();
     QTest::qWait(300);
@@ -42,8 +41,7 @@ void Snap(QWidget* pWindow, const QString& strFile)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: unquelm_screenshots OUTPUT-FOLDER\n");
@@ -73,7 +71,9 @@ int main(int argc, char* argv[])
     wizard.OnNext();
     Snap(&wizard, strOut + "/page2-files.png");
     wizard.OnNext();
-    wizard.Page(3)->findChild<QLineEdit*>(QStringLiteral("dlgItem%1").arg(IDC_TARGET))->setText(QString::fromStdString(dir.Path().string()));
+    wizard.Page(3)
+        ->findChild<QLineEdit*>(QStringLiteral("dlgItem%1").arg(IDC_TARGET))
+        ->setText(QString::fromStdString(dir.Path().string()));
     wizard.Page(3)->findChild<QLineEdit*>(QStringLiteral("dlgItem%1").arg(IDC_PASSWORD))->setText("secret");
     Snap(&wizard, strOut + "/page3-extract.png");
 

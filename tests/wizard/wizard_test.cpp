@@ -49,38 +49,34 @@ public:
     std::vector<std::tuple<unsigned, intptr_t, intptr_t>> m_messages;
 
 protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
-    {
-    const auto nType = static_cast<unsigned>(pEvent->type());
-    if (nType == WM_EXTRACT_BEGIN || nType == WM_EXTRACT_FILE || nType == WM_UNZIP_FILE) {
-        const auto* pMessage = static_cast<CPortMessageEvent*>(pEvent);
-        m_messages.emplace_back(nType, pMessage->WParam(), pMessage->LParam());
-        if (m_fnOnMessage) {
-            m_fnOnMessage(nType, pMessage->WParam(), pMessage->LParam());
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        const auto nType = static_cast<unsigned>(pEvent->type());
+        if (nType == WM_EXTRACT_BEGIN || nType == WM_EXTRACT_FILE || nType == WM_UNZIP_FILE) {
+            const auto* pMessage = static_cast<CPortMessageEvent*>(pEvent);
+            m_messages.emplace_back(nType, pMessage->WParam(), pMessage->LParam());
+            if (m_fnOnMessage) {
+                m_fnOnMessage(nType, pMessage->WParam(), pMessage->LParam());
+            }
         }
-    }
-    return QObject::eventFilter(pWatched, pEvent);
+        return QObject::eventFilter(pWatched, pEvent);
     }
 };
 
 class WizardTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         theProject.Reset();
         CChooserSeam::ClearNextAnswer();
         m_pWizard = std::make_unique<CDlgWizard>();
         m_pWizard->show();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_pWizard.reset();
         CChooserSeam::ClearNextAnswer();
         theProject.Reset();
     }
 
-    CIconButton* FrameButton(int nId) const
-    {
+    CIconButton* FrameButton(int nId) const {
         return m_pWizard->findChild<CIconButton*>(QStringLiteral("dlgItem%1").arg(nId));
     }
     void ClickNext() { QTest::mouseClick(FrameButton(IDC_NEXT), Qt::LeftButton); }
@@ -90,15 +86,13 @@ protected:
     CDlgExtract* ExtractPage() const { return static_cast<CDlgExtract*>(m_pWizard->Page(3)); }
 
     // Opens the file through the Open button, the chooser answered with strPath.
-    void OpenImage(const std::string& strPath)
-    {
+    void OpenImage(const std::string& strPath) {
         CChooserSeam::SetNextAnswer(strPath);
         QTest::mouseClick(ImagePage()->GetDlgItem(IDC_OPEN), Qt::LeftButton);
         ASSERT_FALSE(CChooserSeam::HasNextAnswer());
     }
     // From the welcome page to the extract page with the image opened.
-    void GoToExtractPage(const std::string& strImage)
-    {
+    void GoToExtractPage(const std::string& strImage) {
         ClickNext();
         ASSERT_EQ(m_pWizard->CurrentPage(), 1);
         OpenImage(strImage);
@@ -107,14 +101,12 @@ protected:
         ClickNext();
         ASSERT_EQ(m_pWizard->CurrentPage(), 3);
     }
-    void SetExtractFields(const std::string& strTarget, const std::string& strPassword)
-    {
+    void SetExtractFields(const std::string& strTarget, const std::string& strPassword) {
         ExtractPage()->Item<QLineEdit>(IDC_TARGET)->setText(QString::fromStdString(strTarget));
         ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->setText(QString::fromStdString(strPassword));
     }
 
-    std::string WriteCarrier(const CPayloadWriter& writer, const std::string& strName = "carrier.png")
-    {
+    std::string WriteCarrier(const CPayloadWriter& writer, const std::string& strName = "carrier.png") {
         const std::string strPath = m_dir.File(strName);
         writer.WriteTo(strPath);
         return strPath;
@@ -127,8 +119,7 @@ protected:
     std::unique_ptr<CDlgWizard> m_pWizard;
 };
 
-TEST_F(WizardTest, StartsOnTheWelcomePageWithBackHiddenAndNextReadingNext)
-{
+TEST_F(WizardTest, StartsOnTheWelcomePageWithBackHiddenAndNextReadingNext) {
     EXPECT_EQ(m_pWizard->CurrentPage(), 0);
     EXPECT_TRUE(m_pWizard->Page(0)->isVisible());
     EXPECT_FALSE(FrameButton(IDC_BACK)->isVisible());
@@ -138,8 +129,7 @@ TEST_F(WizardTest, StartsOnTheWelcomePageWithBackHiddenAndNextReadingNext)
     EXPECT_EQ(m_pWizard->windowTitle(), "UnQuelm Wizard");
 }
 
-TEST_F(WizardTest, ExtractsAProtectedPayloadEndToEndAndReturnsToAResetWelcomePage)
-{
+TEST_F(WizardTest, ExtractsAProtectedPayloadEndToEndAndReturnsToAResetWelcomePage) {
     std::unique_ptr<CProtector> pDes(CreateProtector(1));
     ASSERT_NE(pDes, nullptr);
     const std::string strData(1536, 'x');
@@ -203,8 +193,7 @@ TEST_F(WizardTest, ExtractsAProtectedPayloadEndToEndAndReturnsToAResetWelcomePag
     EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Next");
 }
 
-TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing)
-{
+TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing) {
     std::unique_ptr<CProtector> pAes(CreateProtector(2));
     const std::string strImage =
         WriteCarrier(PngWriter().SetMode(2).SetProtector(pAes.get(), "right").AddFile("a.txt", "hidden"));
@@ -234,8 +223,7 @@ TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing)
     EXPECT_EQ(ReadFileBytes(m_dir.File("a.txt")), "hidden");
 }
 
-TEST_F(WizardTest, CleaningCutsThePayloadOffTheImageAndReturnsToTheWelcomePage)
-{
+TEST_F(WizardTest, CleaningCutsThePayloadOffTheImageAndReturnsToTheWelcomePage) {
     const CPayloadWriter writer = PngWriter().AddFile("a.txt", "hidden");
     const std::string strImage = WriteCarrier(writer);
     GoToExtractPage(strImage);
@@ -257,10 +245,12 @@ TEST_F(WizardTest, CleaningCutsThePayloadOffTheImageAndReturnsToTheWelcomePage)
     EXPECT_EQ(m_pWizard->CurrentPage(), 0);
 }
 
-TEST_F(WizardTest, ACompressedPayloadIsUnpackedWithItsProgressTexts)
-{
-    const std::string strImage = WriteCarrier(
-        PngWriter().AddFile("one.txt", "first").AddFile("two.txt", "second").AddFile("three.txt", "third").SetZipStream());
+TEST_F(WizardTest, ACompressedPayloadIsUnpackedWithItsProgressTexts) {
+    const std::string strImage = WriteCarrier(PngWriter()
+                                                  .AddFile("one.txt", "first")
+                                                  .AddFile("two.txt", "second")
+                                                  .AddFile("three.txt", "third")
+                                                  .SetZipStream());
     GoToExtractPage(strImage);
     SetExtractFields(m_dir.WithSeparator(), "");
 
@@ -294,8 +284,7 @@ TEST_F(WizardTest, ACompressedPayloadIsUnpackedWithItsProgressTexts)
     EXPECT_EQ(positions[2], 33);
 }
 
-TEST_F(WizardTest, ProgressHandlersShowTheirTextsAndBarPositionsWithoutDividingByZero)
-{
+TEST_F(WizardTest, ProgressHandlersShowTheirTextsAndBarPositionsWithoutDividingByZero) {
     struct SCase {
         unsigned nMessage;
         intptr_t wParam, lParam;
@@ -323,8 +312,7 @@ TEST_F(WizardTest, ProgressHandlersShowTheirTextsAndBarPositionsWithoutDividingB
     }
 }
 
-TEST_F(WizardTest, TheImagePageRefusesToGoOnWithoutAnImageThatHoldsAPayload)
-{
+TEST_F(WizardTest, TheImagePageRefusesToGoOnWithoutAnImageThatHoldsAPayload) {
     ClickNext();
     ClickNext();
     EXPECT_EQ(m_pWizard->CurrentPage(), 1);
@@ -366,8 +354,7 @@ TEST_F(WizardTest, TheImagePageRefusesToGoOnWithoutAnImageThatHoldsAPayload)
     EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Next");
 }
 
-TEST_F(WizardTest, BackAndNextKeepOrClearThePagesAsTheDocumentSays)
-{
+TEST_F(WizardTest, BackAndNextKeepOrClearThePagesAsTheDocumentSays) {
     const std::string strFirst = WriteCarrier(PngWriter().AddFile("first.txt", "1"), "first.png");
     const std::string strSecond =
         WriteCarrier(PngWriter().AddFile("second.txt", "22").AddFile("third.txt", "333"), "second.png");
@@ -413,8 +400,7 @@ TEST_F(WizardTest, BackAndNextKeepOrClearThePagesAsTheDocumentSays)
     EXPECT_EQ(m_pWizard->CurrentPage(), 1);
 }
 
-TEST_F(WizardTest, TheExtractPageChecksTheTargetFolderAndHandsItOnWithOneSeparator)
-{
+TEST_F(WizardTest, TheExtractPageChecksTheTargetFolderAndHandsItOnWithOneSeparator) {
     const std::string strImage = WriteCarrier(PngWriter().AddFile("a.txt", "A"));
     GoToExtractPage(strImage);
 
@@ -440,8 +426,7 @@ TEST_F(WizardTest, TheExtractPageChecksTheTargetFolderAndHandsItOnWithOneSeparat
     }
 }
 
-TEST_F(WizardTest, TheCleanBoxShowsTheImagesFolderAndIsUncheckedOnEveryVisit)
-{
+TEST_F(WizardTest, TheCleanBoxShowsTheImagesFolderAndIsUncheckedOnEveryVisit) {
     EXPECT_EQ(CDlgExtract::ImageFolder("/x.png"), "/");
     EXPECT_EQ(CDlgExtract::ImageFolder("/home/me/x.png"), "/home/me");
     EXPECT_EQ(CDlgExtract::ImageFolder("x.png"), "");
@@ -464,8 +449,7 @@ TEST_F(WizardTest, TheCleanBoxShowsTheImagesFolderAndIsUncheckedOnEveryVisit)
     EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_BROWSE)->isEnabled());
 }
 
-TEST_F(WizardTest, BrowseTakesTheChosenFolderAndKeepsWhatWasTyped)
-{
+TEST_F(WizardTest, BrowseTakesTheChosenFolderAndKeepsWhatWasTyped) {
     GoToExtractPage(WriteCarrier(PngWriter().SetMode(2).AddFile("a.txt", "A")));
     SetExtractFields("typed", "pass");
     const std::filesystem::path chosen = m_dir.Path() / "chosen";
@@ -486,8 +470,7 @@ TEST_F(WizardTest, BrowseTakesTheChosenFolderAndKeepsWhatWasTyped)
     EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text().toStdString(), chosen.string());
 }
 
-TEST_F(WizardTest, DuringARunNoSecondRunPageSwitchOrCloseHappens)
-{
+TEST_F(WizardTest, DuringARunNoSecondRunPageSwitchOrCloseHappens) {
     const std::string strImage = WriteCarrier(PngWriter().AddFile("a.txt", "A").AddFile("b.txt", "B"));
     GoToExtractPage(strImage);
     SetExtractFields(m_dir.Path().string(), "");
@@ -523,8 +506,7 @@ TEST_F(WizardTest, DuringARunNoSecondRunPageSwitchOrCloseHappens)
     EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_TARGET)->isEnabled());
 }
 
-TEST_F(WizardTest, EscAndCtrlBreakDoNotCloseTheWizardButCloseDoes)
-{
+TEST_F(WizardTest, EscAndCtrlBreakDoNotCloseTheWizardButCloseDoes) {
     QTest::keyClick(m_pWizard.get(), Qt::Key_Escape);
     QTest::keyClick(FrameButton(IDC_NEXT), Qt::Key_Escape);
     ClickNext();
@@ -543,8 +525,7 @@ TEST_F(WizardTest, EscAndCtrlBreakDoNotCloseTheWizardButCloseDoes)
     EXPECT_EQ(m_pWizard->result(), QDialog::Accepted);
 }
 
-TEST_F(WizardTest, HelpMenuOpensBelowTheHelpButtonAndRunsItsCommands)
-{
+TEST_F(WizardTest, HelpMenuOpensBelowTheHelpButtonAndRunsItsCommands) {
     CIconButton* pHelp = FrameButton(IDC_HELP_BUTTON);
     QTest::mouseClick(pHelp, Qt::LeftButton);
     CIconMenuPopup* pMenu = m_pWizard->HelpMenu();
@@ -561,8 +542,8 @@ TEST_F(WizardTest, HelpMenuOpensBelowTheHelpButtonAndRunsItsCommands)
     actions[0]->trigger();
     actions[1]->trigger();
     const std::string strFolder = QCoreApplication::applicationDirPath().toStdString();
-    EXPECT_EQ(m_shell.Targets(), (std::vector<std::string>{strFolder + "/quelmhlp.chm",
-                                                           "https://unquelm.example.org/faq.htm"}));
+    EXPECT_EQ(m_shell.Targets(),
+              (std::vector<std::string>{strFolder + "/quelmhlp.chm", "https://unquelm.example.org/faq.htm"}));
 
     // the About box is modal over the wizard; it closes with OK
     QString strAboutTitle;
@@ -577,8 +558,7 @@ TEST_F(WizardTest, HelpMenuOpensBelowTheHelpButtonAndRunsItsCommands)
     EXPECT_TRUE(m_messages.Texts().empty());
 }
 
-TEST_F(WizardTest, AnEmptyPayloadShowsAnEmptyListThatStillGoesOn)
-{
+TEST_F(WizardTest, AnEmptyPayloadShowsAnEmptyListThatStillGoesOn) {
     GoToExtractPage(WriteCarrier(PngWriter()));
     EXPECT_EQ(FileListPage()->FileList()->topLevelItemCount(), 0);
     ClickBack();
