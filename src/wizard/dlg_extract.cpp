@@ -1,0 +1,224 @@
+#include "dlg_extract.h"
+
+#include "caption_banner.h"
+#include "code_page.h"
+#include "dialog_template.h"
+#include "folder_browser.h"
+#include "icon_button.h"
+#include "message_box.h"
+#include "page_banner.h"
+#include "qt_window_port.h"
+#include "quelm_project.h"
+#include "resource_ids.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr char g_cSeparator = '/';
+
+QString PathToQString(const std::string& strPath) {
+    return QFile::decodeName(QByteArray::fromStdString(strPath));
+}
+
+std::string QStringToPath(const QString& strPath) {
+    return QFile::encodeName(strPath).toStdString();
+}
+
+bool PathExists(const std::string& strPath) {
+    std::error_code error;
+    return !strPath.empty() && std::filesystem::exists(strPath, error);
+}
+
+// Bar positions of the progress messages; a count of 0 leaves the bar where a run begins.
+int FilePosition(uintptr_t nIndex, uintptr_t nCount) {
+    return nCount == 0 ? 0 : static_cast<int>(std::min<uintptr_t>(nIndex * 100 / nCount, 100));
+}
+
+int UnzipPosition(uintptr_t nIndex, uintptr_t nCount) {
+    return nCount == 0 ? 50 : static_cast<int>(50 + std::min<uintptr_t>(nIndex * 50 / nCount, 50));
+}
+
+} // namespace
+
+CDlgExtract::CDlgExtract(QWidget* pParent) : CDlgWizardPage(IDD_EXTRACT, pParent) {}
+
+QWidget* CDlgExtract::CreateControl(const SDlgItem& item, QWidget* pParent) {
+    switch (item.nId) {
+    case IDC_CAPTION:
+        return m_pBanner = new CCaptionBanner(pParent);
+    case IDC_BROWSE:
+        return m_pBrowse = new CIconButton(QString::fromStdString(item.strText), pParent);
+    default:
+        return nullptr;
+    }
+}
+
+void CDlgExtract::OnInitDialog() {
+    m_pPassword = Item<QLineEdit>(IDC_PASSWORD);
+    m_pPasswordPrompt = Item<QLabel>(IDC_PASSWORD_PROMPT);
+    m_pTargetBox = Item<QLineEdit>(IDC_TARGET);
+    m_pStatus = Item<QLabel>(IDC_STATUS);
+    m_pProgress = Item<QProgressBar>(IDC_PROGRESS);
+    m_pCleanBox = Item<QCheckBox>(IDC_CLEAN);
+    m_pStatus->setWordWrap(false);
+    UpdateData(false);
+
+    SetupPageBanner(m_pBanner);
+    m_pBanner->SetTitle(QStringLiteral("Target Directory"));
+    m_pBrowse->LoadIcons(IDI_FOLDER, 0);
+    m_pProgress->setRange(0, 100);
+    connect(m_pBrowse, &QPushButton::clicked, this, &CDlgExtract::OnBrowse);
+    connect(m_pCleanBox, &QCheckBox::clicked, this, &CDlgExtract::OnCleanClicked);
+}
+
+void CDlgExtract::UpdateData(bool bSaveAndValidate) {
+    if (bSaveAndValidate) {
+        m_strTarget = QStringToPath(m_pTargetBox->text());
+        m_strPassword = m_pPassword->text().toStdString();
+        m_nClean = m_pCleanBox->isChecked() ? 1 : 0;
+    } else {
+        m_pTargetBox->setText(PathToQString(m_strTarget));
+        m_pPassword->setText(QString::fromStdString(m_strPassword));
+        m_pCleanBox->setChecked(m_nClean != 0);
+    }
+}
+
+void CDlgExtract::OnSetActive() {
+    m_strTarget = theProject.m_strTargetPath;
+    m_nClean = 0;
+    m_strPassword = AnsiToUtf8(theProject.m_strPassword, AnsiCodePage());
+    const bool bProtected = theProject.m_nMode > 0;
+    m_pPasswordPrompt->setVisible(bProtected);
+    m_pPassword->setVisible(bProtected);
+    UpdateData(false);
+    m_pTargetBox->setEnabled(true);
+    m_pBrowse->setEnabled(true);
+}
+
+std::string CDlgExtract::ImageFolder(const std::string& strSourcePath) {
+    const std::string::size_type nLast = strSourcePath.rfind(g_cSeparator);
+    if (nLast == std::string::npos) {
+        return {};
+    }
+    if (nLast == 0) {
+        return std::string(1, g_cSeparator); // the root plays the part of a bare drive
+    }
+    return strSourcePath.substr(0, nLast);
+}
+
+void CDlgExtract::OnCleanClicked() {
+    UpdateData(true);
+    m_pTargetBox->setEnabled(m_nClean == 0);
+    if (m_nClean != 0) {
+        m_pTargetBox->setText(PathToQString(ImageFolder(theProject.m_strSourcePath)));
+    }
+}
+
+void CDlgExtract::OnBrowse() {
+    CFolderBrowser browser;
+    browser.SetTitle("Please select the output directory for this video file:");
+    // what was typed since is kept: only the target box takes the chosen folder
+    UpdateData(true);
+    std::string strChosen;
+    if (browser.Browse(this, &strChosen) == 2) {
+        m_strTarget = strChosen;
+        UpdateData(false);
+    }
+}
+
+bool CDlgExtract::OnWizardNext() {
+    UpdateData(true);
+    theProject.m_bClean = m_nClean;
+    theProject.m_strPassword = Utf8ToAnsi(m_strPassword, AnsiCodePage());
+
+    SetProgress(QStringLiteral("Pre-UnQuelming/Cleaning requirement Checking"), 0);
+    m_pStatus->show();
+    m_pProgress->show();
+
+    CQtWindowPort window(this);
+    bool bResult = false;
+    if (m_nClean != 0) {
+        theProject.m_strTargetPath = theProject.m_strSourcePath;
+        bResult = theProject.Execute(&window) == 1;
+        if (bResult) {
+            QuelmMessageBox("File Unquelm/Cleaned Successfully!", EMessageIcon::None);
+        }
+    } else {
+        std::string strTarget = m_strTarget;
+        // one trailing separator is dropped before the check and put back after it; the root stays
+        if (strTarget.size() > 1 && strTarget.back() == g_cSeparator) {
+            strTarget.pop_back();
+        }
+        if (!PathExists(strTarget)) {
+            QuelmMessageBox("The target directory isn't exist", EMessageIcon::Error);
+        } else {
+            if (strTarget.back() != g_cSeparator) {
+                strTarget += g_cSeparator;
+            }
+            theProject.m_strTargetPath = strTarget;
+            if (theProject.Execute(&window) == 1) {
+                QuelmMessageBox("File Unquelm/Cleaned Successfully!", EMessageIcon::None);
+                bResult = true;
+            }
+        }
+    }
+    m_pStatus->hide();
+    m_pProgress->hide();
+    return bResult;
+}
+
+bool CDlgExtract::OnWizardBack() {
+    return true;
+}
+
+void CDlgExtract::SetProgress(const QString& strText, int nPosition) {
+    m_pStatus->setText(strText);
+    m_pProgress->setValue(nPosition);
+}
+
+int CDlgExtract::OnExtractBegin(intptr_t /*wParam*/, intptr_t /*lParam*/) {
+    SetProgress(QStringLiteral("UnQuelming Starting"), 0);
+    return 0;
+}
+
+int CDlgExtract::OnExtractFile(intptr_t wParam, intptr_t lParam) {
+    const auto nIndex = static_cast<unsigned>(wParam);
+    const auto nCount = static_cast<unsigned>(lParam);
+    SetProgress(QString::asprintf("UnQuelming %d file of %d files", static_cast<int>(wParam), static_cast<int>(lParam)),
+                FilePosition(nIndex, nCount));
+    return 0;
+}
+
+int CDlgExtract::OnUnzipFile(intptr_t wParam, intptr_t lParam) {
+    const auto nIndex = static_cast<unsigned>(wParam);
+    const auto nCount = static_cast<unsigned>(lParam);
+    SetProgress(
+        QString::asprintf("UnCompressing %d file of %d files", static_cast<int>(wParam), static_cast<int>(lParam)),
+        UnzipPosition(nIndex, nCount));
+    return 0;
+}
+
+bool CDlgExtract::event(QEvent* pEvent) {
+    const auto nType = static_cast<unsigned>(pEvent->type());
+    if (nType == WM_EXTRACT_BEGIN || nType == WM_EXTRACT_FILE || nType == WM_UNZIP_FILE) {
+        const auto* pMessage = static_cast<CPortMessageEvent*>(pEvent);
+        if (nType == WM_EXTRACT_BEGIN) {
+            OnExtractBegin(pMessage->WParam(), pMessage->LParam());
+        } else if (nType == WM_EXTRACT_FILE) {
+            OnExtractFile(pMessage->WParam(), pMessage->LParam());
+        } else {
+            OnUnzipFile(pMessage->WParam(), pMessage->LParam());
+        }
+        return true;
+    }
+    return CDlgWizardPage::event(pEvent);
+}

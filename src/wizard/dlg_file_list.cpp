@@ -1,0 +1,81 @@
+#include "dlg_file_list.h"
+
+#include "caption_banner.h"
+#include "code_page.h"
+#include "dialog_template.h"
+#include "icon_button.h"
+#include "page_banner.h"
+#include "quelm_project.h"
+#include "resource_ids.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+std::string FormatFileSize(int32_t nSize) {
+    char szSize[64];
+    std::snprintf(szSize, sizeof(szSize), "%.2fKB", static_cast<double>(nSize) / 1024.0);
+    return szSize;
+}
+
+CDlgFileList::CDlgFileList(QWidget* pParent) : CDlgWizardPage(IDD_FILELIST, pParent) {}
+
+QWidget* CDlgFileList::CreateControl(const SDlgItem& item, QWidget* pParent) {
+    const QString strText = QString::fromStdString(item.strText);
+    switch (item.nId) {
+    case IDC_CAPTION:
+        return m_pBanner = new CCaptionBanner(pParent);
+    case IDC_ADD:
+        return m_pAdd = new CIconButton(strText, pParent);
+    case IDC_REMOVE:
+        return m_pRemove = new CIconButton(strText, pParent);
+    case IDC_DELALL:
+        return m_pDelAll = new CIconButton(strText, pParent);
+    default:
+        return nullptr;
+    }
+}
+
+void CDlgFileList::OnInitDialog() {
+    m_pList = Item<QTreeWidget>(IDC_FILELIST);
+    m_pList->setColumnCount(2);
+    m_pList->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("File Size")});
+    m_pList->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_pList->headerItem()->setTextAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+    m_pList->header()->setStretchLastSection(false);
+    m_pList->setColumnWidth(0, 250);
+    m_pList->setColumnWidth(1, 69);
+    m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SetupPageBanner(m_pBanner);
+    m_pAdd->LoadIcons(IDI_ADD, 0);
+    m_pRemove->LoadIcons(IDI_REMOVE, 0);
+    m_pDelAll->LoadIcons(IDI_DELALL, 0);
+}
+
+void CDlgFileList::OnSetActive() {
+    m_pList->clear();
+    const int nCodePage = AnsiCodePage();
+    for (const auto& pEntry : theProject.m_arrFiles) {
+        auto* pRow = new QTreeWidgetItem(m_pList);
+        // names are stored in the ANSI code page
+        pRow->setText(0, QString::fromStdString(AnsiToUtf8(pEntry->m_strName, nCodePage)));
+        pRow->setText(1, QString::fromStdString(FormatFileSize(pEntry->m_nSize)));
+    }
+    m_pAdd->hide();
+    m_pRemove->hide();
+    m_pDelAll->hide();
+    m_pBanner->SetTitle(QStringLiteral("Files In Quelmed Image"));
+    QRect rect = m_pList->geometry();
+    rect.setHeight(height() - 5 - rect.top()); // the bottom edge 5 pixels above the page's
+    m_pList->setGeometry(rect);
+    m_pList->update();
+}
+
+bool CDlgFileList::OnWizardNext() {
+    return true;
+}
+
+bool CDlgFileList::OnWizardBack() {
+    return true;
+}

@@ -1,0 +1,132 @@
+#include "dlg_image.h"
+
+#include "caption_banner.h"
+#include "chooser_seam.h"
+#include "code_page.h"
+#include "dialog_template.h"
+#include "icon_button.h"
+#include "image_preview.h"
+#include "message_box.h"
+#include "page_banner.h"
+#include "quelm_project.h"
+#include "resource_ids.h"
+#include "string_table.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <filesystem>
+#include <system_error>
+
+const char* const g_szImageFilter =
+    "All Supported Image Files|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.pcx;*.tga|Bitmap Files (*.bmp)|*.bmp|JPEG Files "
+    "(*.jpg;*.jpeg)|*.jpg;*.jpeg|Gif Media(*.gif)|*.gif|PNG File(*.png)|*.png|PCX File(*.pcx)|*.pcx|TGA "
+    "File(*.tga)|*.tga||";
+
+namespace {
+
+QString PathToQString(const std::string& strPath) {
+    return QFile::decodeName(QByteArray::fromStdString(strPath));
+}
+
+bool PathExists(const std::string& strPath) {
+    std::error_code error;
+    return !strPath.empty() && std::filesystem::exists(strPath, error);
+}
+
+// The facts text is ASCII apart from nothing; shown as it is.
+QString InfoText() {
+    return QString::fromStdString(theProject.GetInfoText());
+}
+
+} // namespace
+
+CDlgImage::CDlgImage(QWidget* pParent) : CDlgWizardPage(IDD_IMAGE, pParent) {}
+
+QWidget* CDlgImage::CreateControl(const SDlgItem& item, QWidget* pParent) {
+    switch (item.nId) {
+    case IDC_CAPTION:
+        return m_pBanner = new CCaptionBanner(pParent);
+    case IDC_PREVIEW:
+        return m_pPreview = new CImagePreview(pParent);
+    case IDC_OPEN:
+        return m_pOpen = new CIconButton(QString::fromStdString(item.strText), pParent);
+    default:
+        return nullptr;
+    }
+}
+
+void CDlgImage::OnInitDialog() {
+    m_pInfo = Item<QLabel>(IDC_INFO);
+    m_pPathBox = Item<QLineEdit>(IDC_PATH);
+    UpdateData(false);
+    SetupPageBanner(m_pBanner);
+    m_pBanner->SetTitle(QStringLiteral("Select Image File"));
+    m_pOpen->LoadIcons(IDI_FOLDER, 0);
+    connect(m_pOpen, &QPushButton::clicked, this, &CDlgImage::OnOpen);
+    m_bImageValid = false;
+}
+
+void CDlgImage::UpdateData(bool bSaveAndValidate) {
+    if (bSaveAndValidate) {
+        m_strImagePath = QFile::encodeName(m_pPathBox->text()).toStdString();
+    } else {
+        m_pPathBox->setText(PathToQString(m_strImagePath));
+    }
+}
+
+void CDlgImage::OnOpen() {
+    const std::optional<std::string> strPath = CChooserSeam::GetOpenFileName(this, g_szImageFilter);
+    if (!strPath) {
+        return;
+    }
+    m_bImageValid = theProject.ProbeImage(*strPath) != 0;
+    if (!m_bImageValid) {
+        return; // no message here; Next reports it
+    }
+    theProject.AdoptPayload();
+    m_strImagePath = *strPath;
+    UpdateData(false);
+    m_pPreview->LoadPreview(*strPath);
+    m_pInfo->setText(InfoText());
+}
+
+void CDlgImage::OnSetActive() {
+    if (EqualsNoCase(m_strImagePath, theProject.m_strSourcePath)) {
+        m_bImageValid = !m_strImagePath.empty();
+        return;
+    }
+    m_strImagePath = theProject.m_strSourcePath;
+    UpdateData(false);
+    if (!PathExists(m_strImagePath)) {
+        m_pPreview->ClearPreview();
+        m_pInfo->clear();
+        m_bImageValid = false;
+        return;
+    }
+    m_bImageValid = m_pPreview->LoadPreview(m_strImagePath);
+    if (m_bImageValid) {
+        m_pInfo->setText(InfoText());
+    } else {
+        m_pInfo->clear();
+    }
+}
+
+bool CDlgImage::OnWizardNext() {
+    UpdateData(true);
+    if (!m_bImageValid) {
+        QuelmMessageBox(LoadResString(IDS_SELECT_VALID_IMAGE), EMessageIcon::Error);
+        return false;
+    }
+    if (theProject.m_bPayloadFound != 0) {
+        theProject.AdoptPayload();
+        return true;
+    }
+    QuelmMessageBox("There is no file quelmed in this image file, please select another one.", EMessageIcon::None);
+    return false;
+}
+
+bool CDlgImage::OnWizardBack() {
+    return true;
+}

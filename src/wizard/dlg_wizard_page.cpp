@@ -1,0 +1,54 @@
+#include "dlg_wizard_page.h"
+
+#include "dialog_builder.h"
+
+#include <QKeyEvent>
+
+CDlgWizardPage::CDlgWizardPage(int nTemplateId, QWidget* pParent) : QWidget(pParent), m_nTemplateId(nTemplateId) {
+    setVisible(false);
+}
+
+bool CDlgWizardPage::Create() {
+    const SDlgTemplate* pTemplate = FindDialogTemplate(m_nTemplateId);
+    if (pTemplate == nullptr) {
+        return false;
+    }
+    m_controls = CDialogBuilder().Build(
+        this, *pTemplate, [this](const SDlgItem& item, QWidget* pParent) { return CreateControl(item, pParent); });
+    OnInitDialog();
+    return true;
+}
+
+bool CDlgWizardPage::OnWizardNext() {
+    return true;
+}
+
+bool CDlgWizardPage::OnWizardBack() {
+    return true;
+}
+
+void CDlgWizardPage::OnSetActive() {}
+
+QWidget* CDlgWizardPage::GetDlgItem(int nId) const {
+    auto it = m_controls.find(nId);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+QWidget* CDlgWizardPage::CreateControl(const SDlgItem& /*item*/, QWidget* /*pParent*/) {
+    return nullptr;
+}
+
+void CDlgWizardPage::OnInitDialog() {}
+
+void CDlgWizardPage::keyPressEvent(QKeyEvent* pEvent) {
+    // Esc (the cancel command) has no effect inside a page, and Enter neither ends nor leaves it.
+    switch (pEvent->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pEvent->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(pEvent);
+    }
+}

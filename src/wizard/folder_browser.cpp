@@ -1,0 +1,33 @@
+#include "folder_browser.h"
+
+#include "chooser_seam.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+constexpr std::size_t g_nMaxTitle = 259;
+}
+
+CFolderBrowser::CFolderBrowser() : m_nFlags(0) {}
+
+void CFolderBrowser::SetTitle(const std::string& strTitle) {
+    m_strTitle = strTitle.substr(0, g_nMaxTitle);
+}
+
+int CFolderBrowser::Browse(QWidget* pOwner, std::string* pPath) {
+    if (pPath == nullptr) {
+        return 1;
+    }
+    const std::optional<std::string> strChosen = CChooserSeam::GetExistingDirectory(pOwner, m_strTitle);
+    if (!strChosen) {
+        return 0;
+    }
+    std::error_code error;
+    if (strChosen->empty() || !std::filesystem::is_directory(*strChosen, error)) {
+        return 1;
+    }
+    m_strDisplayName = std::filesystem::path(*strChosen).filename().string();
+    *pPath = *strChosen;
+    return 2;
+}

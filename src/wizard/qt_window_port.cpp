@@ -1,0 +1,74 @@
+#include "qt_window_port.h"
+
+#include "message_box.h"
+#include "resource_ids.h"
+#include "shell_open.h"
+#include "string_table.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMessageBox>
+#include <QUrl>
+
+void CQtWindowPort::PostMessage(unsigned nMessage, intptr_t wParam, intptr_t lParam) {
+    if (m_pReceiver != nullptr) {
+        QCoreApplication::postEvent(m_pReceiver, new CPortMessageEvent(nMessage, wParam, lParam));
+    }
+}
+
+namespace {
+
+int ShowMessageBox(const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (eIcon) {
+    case EMessageIcon::None:
+        break;
+    case EMessageIcon::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case EMessageIcon::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case EMessageIcon::Information:
+        icon = QMessageBox::Information;
+        break;
+    case EMessageIcon::Question:
+        icon = QMessageBox::Question;
+        break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (eButtons == EMessageButtons::OkCancel) {
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    } else if (eButtons == EMessageButtons::YesNo) {
+        buttons = QMessageBox::Yes | QMessageBox::No;
+    }
+    QMessageBox box(icon, QString::fromStdString(LoadResString(IDS_PROGRAM_NAME)), QString::fromStdString(strText),
+                    buttons, QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return eButtons == EMessageButtons::OkCancel && box.clickedButton() == nullptr ? IDCANCEL : IDOK;
+    }
+}
+
+bool OpenWithDesktop(const std::string& strTarget) {
+    // a web address opens in the browser; anything else is a file of the file system
+    const bool bAddress = strTarget.find("://") != std::string::npos;
+    const QUrl url = bAddress ? QUrl(QString::fromStdString(strTarget))
+                              : QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(strTarget)));
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+void InstallWizardPorts() {
+    SetMessageBoxSink(ShowMessageBox);
+    SetMessagePump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    SetShellOpenSink(OpenWithDesktop);
+}

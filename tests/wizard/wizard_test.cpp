@@ -1,0 +1,575 @@
+// The wizard driven end to end, offscreen, on carrier images made by the payload writer; message
+// boxes, file and folder choosers and the shell are answered through their seams.
+#include "chooser_seam.h"
+#include "dlg_extract.h"
+#include "dlg_file_list.h"
+#include "dlg_image.h"
+#include "dlg_wizard.h"
+#include "dlg_wizard_page.h"
+#include "icon_button.h"
+#include "icon_menu_popup.h"
+#include "image_preview.h"
+#include "payload_writer.h"
+#include "protector.h"
+#include "qt_window_port.h"
+#include "quelm_project.h"
+#include "recording_message_box.h"
+#include "recording_shell.h"
+#include "resource_ids.h"
+#include "temp_dir.h"
+#include "window_port.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char* const g_szSuccess = "File Unquelm/Cleaned Successfully!";
+const char* const g_szNoTarget = "The target directory isn't exist";
+const char* const g_szSelectImage = "Please select a valid image file first!";
+const char* const g_szNoPayload = "There is no file quelmed in this image file, please select another one.";
+
+// Calls a function for each progress message the page receives, before the page handles it.
+class CMessageSpy : public QObject {
+public:
+    std::function<void(unsigned, intptr_t, intptr_t)> m_fnOnMessage;
+    std::vector<std::tuple<unsigned, intptr_t, intptr_t>> m_messages;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        const auto nType = static_cast<unsigned>(pEvent->type());
+        if (nType == WM_EXTRACT_BEGIN || nType == WM_EXTRACT_FILE || nType == WM_UNZIP_FILE) {
+            const auto* pMessage = static_cast<CPortMessageEvent*>(pEvent);
+            m_messages.emplace_back(nType, pMessage->WParam(), pMessage->LParam());
+            if (m_fnOnMessage) {
+                m_fnOnMessage(nType, pMessage->WParam(), pMessage->LParam());
+            }
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+};
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        theProject.Reset();
+        CChooserSeam::ClearNextAnswer();
+        m_pWizard = std::make_unique<CDlgWizard>();
+        m_pWizard->show();
+    }
+    void TearDown() override {
+        m_pWizard.reset();
+        CChooserSeam::ClearNextAnswer();
+        theProject.Reset();
+    }
+
+    CIconButton* FrameButton(int nId) const {
+        return m_pWizard->findChild<CIconButton*>(QStringLiteral("dlgItem%1").arg(nId));
+    }
+    void ClickNext() { QTest::mouseClick(FrameButton(IDC_NEXT), Qt::LeftButton); }
+    void ClickBack() { QTest::mouseClick(FrameButton(IDC_BACK), Qt::LeftButton); }
+    CDlgImage* ImagePage() const { return static_cast<CDlgImage*>(m_pWizard->Page(1)); }
+    CDlgFileList* FileListPage() const { return static_cast<CDlgFileList*>(m_pWizard->Page(2)); }
+    CDlgExtract* ExtractPage() const { return static_cast<CDlgExtract*>(m_pWizard->Page(3)); }
+
+    // Opens the file through the Open button, the chooser answered with strPath.
+    void OpenImage(const std::string& strPath) {
+        CChooserSeam::SetNextAnswer(strPath);
+        QTest::mouseClick(ImagePage()->GetDlgItem(IDC_OPEN), Qt::LeftButton);
+        ASSERT_FALSE(CChooserSeam::HasNextAnswer());
+    }
+    // From the welcome page to the extract page with the image opened.
+    void GoToExtractPage(const std::string& strImage) {
+        ClickNext();
+        ASSERT_EQ(m_pWizard->CurrentPage(), 1);
+        OpenImage(strImage);
+        ClickNext();
+        ASSERT_EQ(m_pWizard->CurrentPage(), 2);
+        ClickNext();
+        ASSERT_EQ(m_pWizard->CurrentPage(), 3);
+    }
+    void SetExtractFields(const std::string& strTarget, const std::string& strPassword) {
+        ExtractPage()->Item<QLineEdit>(IDC_TARGET)->setText(QString::fromStdString(strTarget));
+        ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->setText(QString::fromStdString(strPassword));
+    }
+
+    std::string WriteCarrier(const CPayloadWriter& writer, const std::string& strName = "carrier.png") {
+        const std::string strPath = m_dir.File(strName);
+        writer.WriteTo(strPath);
+        return strPath;
+    }
+    static CPayloadWriter PngWriter() { return CPayloadWriter::FromImageFile(TestDataPath("image.png")); }
+
+    CTempDir m_dir;
+    CRecordingMessageBox m_messages;
+    CRecordingShell m_shell;
+    std::unique_ptr<CDlgWizard> m_pWizard;
+};
+
+TEST_F(WizardTest, StartsOnTheWelcomePageWithBackHiddenAndNextReadingNext) {
+    EXPECT_EQ(m_pWizard->CurrentPage(), 0);
+    EXPECT_TRUE(m_pWizard->Page(0)->isVisible());
+    EXPECT_FALSE(FrameButton(IDC_BACK)->isVisible());
+    EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Next");
+    EXPECT_EQ(FrameButton(IDOK_BUTTON)->text(), "&Close");
+    EXPECT_EQ(theProject.m_nOperation, 1);
+    EXPECT_EQ(m_pWizard->windowTitle(), "UnQuelm Wizard");
+}
+
+TEST_F(WizardTest, ExtractsAProtectedPayloadEndToEndAndReturnsToAResetWelcomePage) {
+    std::unique_ptr<CProtector> pDes(CreateProtector(1));
+    ASSERT_NE(pDes, nullptr);
+    const std::string strData(1536, 'x');
+    const std::string strImage = WriteCarrier(PngWriter()
+                                                  .SetMode(1)
+                                                  .SetProtector(pDes.get(), "secret")
+                                                  .SetChunkSizes({1000})
+                                                  .AddFile("docs\\a.txt", strData)
+                                                  .AddFile("b.bin", "0123456789"));
+    const std::filesystem::path target = m_dir.Path() / "out";
+    std::filesystem::create_directory(target);
+
+    ClickNext();
+    ASSERT_EQ(m_pWizard->CurrentPage(), 1);
+    EXPECT_TRUE(FrameButton(IDC_BACK)->isVisible());
+    OpenImage(strImage);
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strImage);
+    EXPECT_TRUE(ImagePage()->findChild<CImagePreview*>()->HasImage());
+    EXPECT_EQ(ImagePage()->Item<QLabel>(IDC_INFO)->text().toStdString(), theProject.GetInfoText());
+    EXPECT_NE(theProject.GetInfoText().find("Encrypt"), std::string::npos) << theProject.GetInfoText();
+
+    ClickNext();
+    ASSERT_EQ(m_pWizard->CurrentPage(), 2);
+    QTreeWidget* pList = FileListPage()->FileList();
+    ASSERT_EQ(pList->topLevelItemCount(), 2);
+    EXPECT_EQ(pList->topLevelItem(0)->text(0), "docs\\a.txt");
+    EXPECT_EQ(pList->topLevelItem(0)->text(1), "1.50KB");
+    EXPECT_EQ(pList->topLevelItem(1)->text(0), "b.bin");
+    EXPECT_EQ(pList->topLevelItem(1)->text(1), "0.01KB");
+    EXPECT_EQ(pList->headerItem()->text(0), "File Name");
+    EXPECT_EQ(pList->headerItem()->text(1), "File Size");
+
+    ClickNext();
+    ASSERT_EQ(m_pWizard->CurrentPage(), 3);
+    EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Done");
+    EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_PASSWORD)->isVisible());
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->echoMode(), QLineEdit::Password);
+    SetExtractFields(target.string(), "secret");
+
+    CMessageSpy spy;
+    ExtractPage()->installEventFilter(&spy);
+    ClickNext();
+
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSuccess});
+    EXPECT_EQ(m_messages.Messages().at(0).eIcon, EMessageIcon::None);
+    EXPECT_EQ(ReadFileBytes((target / "a.txt").string()), strData);
+    EXPECT_EQ(ReadFileBytes((target / "b.bin").string()), "0123456789");
+    const std::vector<std::tuple<unsigned, intptr_t, intptr_t>> expected = {
+        {WM_EXTRACT_BEGIN, 0, 0}, {WM_EXTRACT_FILE, 1, 2}, {WM_EXTRACT_FILE, 2, 2}};
+    EXPECT_EQ(spy.m_messages, expected);
+
+    EXPECT_EQ(m_pWizard->CurrentPage(), 0);
+    EXPECT_EQ(theProject.m_nOperation, 1);
+    EXPECT_TRUE(theProject.m_strSourcePath.empty());
+    EXPECT_TRUE(theProject.m_strTargetPath.empty());
+    EXPECT_TRUE(theProject.m_strPassword.empty());
+    EXPECT_TRUE(theProject.m_arrFiles.empty());
+    EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_STATUS)->isVisible());
+    EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_PROGRESS)->isVisible());
+    EXPECT_TRUE(FrameButton(IDC_NEXT)->isEnabled());
+    EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Next");
+}
+
+TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing) {
+    std::unique_ptr<CProtector> pAes(CreateProtector(2));
+    const std::string strImage =
+        WriteCarrier(PngWriter().SetMode(2).SetProtector(pAes.get(), "right").AddFile("a.txt", "hidden"));
+    GoToExtractPage(strImage);
+    SetExtractFields(m_dir.Path().string(), "wrong");
+    ClickNext();
+
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Incorrect password, further action is stopped!"});
+    EXPECT_EQ(m_pWizard->CurrentPage(), 3);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "a.txt"));
+    EXPECT_EQ(theProject.m_strTargetPath, m_dir.WithSeparator());
+    EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_STATUS)->isVisible());
+    EXPECT_TRUE(ExtractPage()->isEnabled());
+    EXPECT_TRUE(FrameButton(IDC_NEXT)->isEnabled());
+    EXPECT_TRUE(FrameButton(IDC_BACK)->isEnabled());
+    // the typed values stay, and come back when the page is shown again
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->text(), "wrong");
+    ClickBack();
+    ClickNext();
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text().toStdString(), m_dir.WithSeparator());
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->text(), "wrong");
+
+    m_messages.Clear();
+    SetExtractFields(m_dir.Path().string(), "right");
+    ClickNext();
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSuccess});
+    EXPECT_EQ(ReadFileBytes(m_dir.File("a.txt")), "hidden");
+}
+
+TEST_F(WizardTest, CleaningCutsThePayloadOffTheImageAndReturnsToTheWelcomePage) {
+    const CPayloadWriter writer = PngWriter().AddFile("a.txt", "hidden");
+    const std::string strImage = WriteCarrier(writer);
+    GoToExtractPage(strImage);
+    EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_PASSWORD)->isVisible());
+    EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_PASSWORD_PROMPT)->isVisible());
+
+    QTest::mouseClick(ExtractPage()->GetDlgItem(IDC_CLEAN), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_TARGET)->isEnabled());
+    EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_BROWSE)->isEnabled());
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text().toStdString(), m_dir.Path().string());
+
+    CMessageSpy spy;
+    ExtractPage()->installEventFilter(&spy);
+    ClickNext();
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSuccess});
+    EXPECT_EQ(ReadFileBytes(strImage), writer.Image());
+    EXPECT_TRUE(spy.m_messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "a.txt"));
+    EXPECT_EQ(m_pWizard->CurrentPage(), 0);
+}
+
+TEST_F(WizardTest, ACompressedPayloadIsUnpackedWithItsProgressTexts) {
+    const std::string strImage = WriteCarrier(PngWriter()
+                                                  .AddFile("one.txt", "first")
+                                                  .AddFile("two.txt", "second")
+                                                  .AddFile("three.txt", "third")
+                                                  .SetZipStream());
+    GoToExtractPage(strImage);
+    SetExtractFields(m_dir.WithSeparator(), "");
+
+    CMessageSpy spy;
+    std::vector<QString> texts;
+    std::vector<int> positions;
+    auto* pStatus = ExtractPage()->Item<QLabel>(IDC_STATUS);
+    auto* pBar = ExtractPage()->Item<QProgressBar>(IDC_PROGRESS);
+    spy.m_fnOnMessage = [&](unsigned, intptr_t, intptr_t) {
+        // the status line shows the pre-check text or the previous message's text
+        texts.push_back(pStatus->text());
+        positions.push_back(pBar->value());
+        EXPECT_TRUE(pStatus->isVisible());
+    };
+    ExtractPage()->installEventFilter(&spy);
+    ClickNext();
+
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSuccess});
+    EXPECT_EQ(ReadFileBytes(m_dir.File("one.txt")), "first");
+    EXPECT_EQ(ReadFileBytes(m_dir.File("two.txt")), "second");
+    EXPECT_EQ(ReadFileBytes(m_dir.File("three.txt")), "third");
+    ASSERT_GE(spy.m_messages.size(), 3u);
+    EXPECT_EQ(std::get<0>(spy.m_messages[1]), WM_EXTRACT_FILE);
+    EXPECT_EQ(std::get<0>(spy.m_messages.back()), WM_UNZIP_FILE);
+    EXPECT_EQ(std::get<1>(spy.m_messages.back()), 3);
+    EXPECT_EQ(std::get<2>(spy.m_messages.back()), 3);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Pre-UnQuelming/Cleaning requirement Checking");
+    EXPECT_EQ(texts[1], "UnQuelming Starting");
+    EXPECT_EQ(texts[2], "UnQuelming 1 file of 3 files");
+    EXPECT_EQ(positions[2], 33);
+}
+
+TEST_F(WizardTest, ProgressHandlersShowTheirTextsAndBarPositionsWithoutDividingByZero) {
+    struct SCase {
+        unsigned nMessage;
+        intptr_t wParam, lParam;
+        const char* szText;
+        int nPosition;
+    };
+    const SCase cases[] = {
+        {WM_EXTRACT_BEGIN, 0, 0, "UnQuelming Starting", 0},
+        {WM_EXTRACT_FILE, 1, 4, "UnQuelming 1 file of 4 files", 25},
+        {WM_EXTRACT_FILE, 3, 4, "UnQuelming 3 file of 4 files", 75},
+        {WM_EXTRACT_FILE, 4, 4, "UnQuelming 4 file of 4 files", 100},
+        {WM_EXTRACT_FILE, 1, 0, "UnQuelming 1 file of 0 files", 0},
+        {WM_UNZIP_FILE, 1, 2, "UnCompressing 1 file of 2 files", 75},
+        {WM_UNZIP_FILE, 2, 2, "UnCompressing 2 file of 2 files", 100},
+        {WM_UNZIP_FILE, 1, 0, "UnCompressing 1 file of 0 files", 50},
+    };
+    auto* pStatus = ExtractPage()->Item<QLabel>(IDC_STATUS);
+    auto* pBar = ExtractPage()->Item<QProgressBar>(IDC_PROGRESS);
+    for (const SCase& c : cases) {
+        CQtWindowPort port(ExtractPage());
+        port.PostMessage(c.nMessage, c.wParam, c.lParam);
+        PumpMessages();
+        EXPECT_EQ(pStatus->text().toStdString(), c.szText);
+        EXPECT_EQ(pBar->value(), c.nPosition) << c.szText;
+    }
+}
+
+TEST_F(WizardTest, TheImagePageRefusesToGoOnWithoutAnImageThatHoldsAPayload) {
+    ClickNext();
+    ClickNext();
+    EXPECT_EQ(m_pWizard->CurrentPage(), 1);
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].strText, g_szSelectImage);
+    EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Error);
+
+    // an image without a payload opens and shows itself; only Next refuses
+    const std::string strPlain = m_dir.File("plain.png");
+    std::filesystem::copy_file(TestDataPath("image.png"), strPlain);
+    m_messages.Clear();
+    OpenImage(strPlain);
+    EXPECT_TRUE(m_messages.Texts().empty());
+    EXPECT_TRUE(ImagePage()->findChild<CImagePreview*>()->HasImage());
+    const QString strInfo = ImagePage()->Item<QLabel>(IDC_INFO)->text();
+    EXPECT_FALSE(strInfo.isEmpty());
+    ClickNext();
+    EXPECT_EQ(m_pWizard->CurrentPage(), 1);
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].strText, g_szNoPayload);
+    EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::None);
+
+    // a file that is no image shows nothing at Open and keeps the old image; Next reports string 107
+    const std::string strText = m_dir.File("notes.png");
+    WriteFileBytes(strText, "this is no image at all");
+    m_messages.Clear();
+    OpenImage(strText);
+    EXPECT_TRUE(m_messages.Texts().empty());
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strPlain);
+    EXPECT_EQ(ImagePage()->Item<QLabel>(IDC_INFO)->text(), strInfo);
+    EXPECT_TRUE(ImagePage()->findChild<CImagePreview*>()->HasImage());
+    ClickNext();
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSelectImage});
+
+    // a cancelled Open changes nothing
+    CChooserSeam::SetNextCancel();
+    QTest::mouseClick(ImagePage()->GetDlgItem(IDC_OPEN), Qt::LeftButton);
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strPlain);
+    EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Next");
+}
+
+TEST_F(WizardTest, BackAndNextKeepOrClearThePagesAsTheDocumentSays) {
+    const std::string strFirst = WriteCarrier(PngWriter().AddFile("first.txt", "1"), "first.png");
+    const std::string strSecond =
+        WriteCarrier(PngWriter().AddFile("second.txt", "22").AddFile("third.txt", "333"), "second.png");
+    ClickNext();
+    OpenImage(strFirst);
+    ClickNext();
+    ASSERT_EQ(FileListPage()->FileList()->topLevelItemCount(), 1);
+
+    // back from the file list keeps the image page as it was
+    ClickBack();
+    EXPECT_EQ(m_pWizard->CurrentPage(), 1);
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strFirst);
+    EXPECT_TRUE(ImagePage()->IsImageValid());
+
+    // a second image replaces the file list at once, and the rows are rebuilt
+    OpenImage(strSecond);
+    ASSERT_EQ(theProject.m_arrFiles.size(), 2u);
+    ClickNext();
+    ASSERT_EQ(FileListPage()->FileList()->topLevelItemCount(), 2);
+    EXPECT_EQ(FileListPage()->FileList()->topLevelItem(0)->text(0), "second.txt");
+
+    // typed text in the path box is not what goes on: the loaded image does
+    ClickBack();
+    ImagePage()->Item<QLineEdit>(IDC_PATH)->setText("/nowhere/typed.png");
+    ClickNext();
+    EXPECT_EQ(m_pWizard->CurrentPage(), 2);
+    EXPECT_EQ(theProject.m_strSourcePath, strSecond);
+
+    // back to the welcome page and forward again: a fresh document and an empty image page
+    ClickBack();
+    ClickBack();
+    EXPECT_EQ(m_pWizard->CurrentPage(), 0);
+    EXPECT_FALSE(FrameButton(IDC_BACK)->isVisible());
+    ClickNext();
+    EXPECT_EQ(m_pWizard->CurrentPage(), 1);
+    EXPECT_EQ(theProject.m_nOperation, 1);
+    EXPECT_TRUE(theProject.m_strSourcePath.empty());
+    EXPECT_TRUE(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().isEmpty());
+    EXPECT_TRUE(ImagePage()->Item<QLabel>(IDC_INFO)->text().isEmpty());
+    EXPECT_FALSE(ImagePage()->findChild<CImagePreview*>()->HasImage());
+    ClickNext();
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSelectImage});
+    EXPECT_EQ(m_pWizard->CurrentPage(), 1);
+}
+
+TEST_F(WizardTest, TheExtractPageChecksTheTargetFolderAndHandsItOnWithOneSeparator) {
+    const std::string strImage = WriteCarrier(PngWriter().AddFile("a.txt", "A"));
+    GoToExtractPage(strImage);
+
+    SetExtractFields("", "");
+    ClickNext();
+    SetExtractFields(m_dir.File("missing"), "");
+    ClickNext();
+    EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{g_szNoTarget, g_szNoTarget}));
+    EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Error);
+    EXPECT_EQ(m_pWizard->CurrentPage(), 3);
+    EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Done");
+
+    for (const std::string& strTyped : {m_dir.Path().string(), m_dir.WithSeparator()}) {
+        // each pass goes back to the extract page with the same image
+        if (m_pWizard->CurrentPage() != 3) {
+            GoToExtractPage(strImage);
+        }
+        m_messages.Clear();
+        SetExtractFields(strTyped, "");
+        ExtractPage()->OnWizardNext();
+        EXPECT_EQ(theProject.m_strTargetPath, m_dir.WithSeparator()) << strTyped;
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSuccess});
+    }
+}
+
+TEST_F(WizardTest, TheCleanBoxShowsTheImagesFolderAndIsUncheckedOnEveryVisit) {
+    EXPECT_EQ(CDlgExtract::ImageFolder("/x.png"), "/");
+    EXPECT_EQ(CDlgExtract::ImageFolder("/home/me/x.png"), "/home/me");
+    EXPECT_EQ(CDlgExtract::ImageFolder("x.png"), "");
+
+    GoToExtractPage(WriteCarrier(PngWriter().AddFile("a.txt", "A")));
+    auto* pClean = ExtractPage()->Item<QCheckBox>(IDC_CLEAN);
+    auto* pTarget = ExtractPage()->Item<QLineEdit>(IDC_TARGET);
+    QTest::mouseClick(pClean, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(pClean->isChecked());
+    EXPECT_FALSE(pTarget->isEnabled());
+    QTest::mouseClick(pClean, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(pTarget->isEnabled());
+    EXPECT_EQ(pTarget->text().toStdString(), m_dir.Path().string());
+
+    QTest::mouseClick(pClean, Qt::LeftButton, {}, QPoint(5, 5));
+    ClickBack();
+    ClickNext();
+    EXPECT_FALSE(pClean->isChecked());
+    EXPECT_TRUE(pTarget->isEnabled());
+    EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_BROWSE)->isEnabled());
+}
+
+TEST_F(WizardTest, BrowseTakesTheChosenFolderAndKeepsWhatWasTyped) {
+    GoToExtractPage(WriteCarrier(PngWriter().SetMode(2).AddFile("a.txt", "A")));
+    SetExtractFields("typed", "pass");
+    const std::filesystem::path chosen = m_dir.Path() / "chosen";
+    std::filesystem::create_directory(chosen);
+
+    CChooserSeam::SetNextCancel();
+    QTest::mouseClick(ExtractPage()->GetDlgItem(IDC_BROWSE), Qt::LeftButton);
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text(), "typed");
+
+    CChooserSeam::SetNextAnswer(chosen.string());
+    QTest::mouseClick(ExtractPage()->GetDlgItem(IDC_BROWSE), Qt::LeftButton);
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text().toStdString(), chosen.string());
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->text(), "pass");
+
+    // a choice that is no folder of the file system leaves the target as it was
+    CChooserSeam::SetNextAnswer(m_dir.File("carrier.png"));
+    QTest::mouseClick(ExtractPage()->GetDlgItem(IDC_BROWSE), Qt::LeftButton);
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text().toStdString(), chosen.string());
+}
+
+TEST_F(WizardTest, DuringARunNoSecondRunPageSwitchOrCloseHappens) {
+    const std::string strImage = WriteCarrier(PngWriter().AddFile("a.txt", "A").AddFile("b.txt", "B"));
+    GoToExtractPage(strImage);
+    SetExtractFields(m_dir.Path().string(), "");
+
+    CMessageSpy spy;
+    int nChecks = 0;
+    spy.m_fnOnMessage = [&](unsigned, intptr_t, intptr_t) {
+        ++nChecks;
+        EXPECT_TRUE(m_pWizard->IsBusy());
+        EXPECT_FALSE(FrameButton(IDC_NEXT)->isEnabled());
+        EXPECT_FALSE(FrameButton(IDC_BACK)->isEnabled());
+        EXPECT_FALSE(FrameButton(IDOK_BUTTON)->isEnabled());
+        EXPECT_FALSE(FrameButton(IDC_HELP_BUTTON)->isEnabled());
+        EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_TARGET)->isEnabled());
+        m_pWizard->OnNext();
+        m_pWizard->OnBack();
+        m_pWizard->close();
+        m_pWizard->accept();
+        QTest::keyClick(m_pWizard.get(), Qt::Key_Escape);
+        EXPECT_TRUE(m_pWizard->isVisible());
+        EXPECT_EQ(m_pWizard->CurrentPage(), 3);
+    };
+    ExtractPage()->installEventFilter(&spy);
+    ClickNext();
+
+    EXPECT_EQ(nChecks, 3);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSuccess});
+    EXPECT_EQ(m_pWizard->CurrentPage(), 0);
+    EXPECT_TRUE(m_pWizard->isVisible());
+    EXPECT_FALSE(m_pWizard->IsBusy());
+    EXPECT_TRUE(FrameButton(IDOK_BUTTON)->isEnabled());
+    EXPECT_TRUE(FrameButton(IDC_HELP_BUTTON)->isEnabled());
+    EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_TARGET)->isEnabled());
+}
+
+TEST_F(WizardTest, EscAndCtrlBreakDoNotCloseTheWizardButCloseDoes) {
+    QTest::keyClick(m_pWizard.get(), Qt::Key_Escape);
+    QTest::keyClick(FrameButton(IDC_NEXT), Qt::Key_Escape);
+    ClickNext();
+    QTest::keyClick(ImagePage()->GetDlgItem(IDC_PATH), Qt::Key_Escape);
+    QTest::keyClick(ImagePage()->GetDlgItem(IDC_PATH), Qt::Key_Return);
+    for (auto [nKey, modifiers] : {std::pair{Qt::Key_Cancel, Qt::KeyboardModifiers()},
+                                   std::pair{Qt::Key_Pause, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        QKeyEvent press(QEvent::KeyPress, nKey, modifiers);
+        QApplication::sendEvent(FrameButton(IDC_NEXT), &press);
+    }
+    EXPECT_TRUE(m_pWizard->isVisible());
+    EXPECT_EQ(m_pWizard->CurrentPage(), 1);
+
+    QTest::mouseClick(FrameButton(IDOK_BUTTON), Qt::LeftButton);
+    EXPECT_FALSE(m_pWizard->isVisible());
+    EXPECT_EQ(m_pWizard->result(), QDialog::Accepted);
+}
+
+TEST_F(WizardTest, HelpMenuOpensBelowTheHelpButtonAndRunsItsCommands) {
+    CIconButton* pHelp = FrameButton(IDC_HELP_BUTTON);
+    QTest::mouseClick(pHelp, Qt::LeftButton);
+    CIconMenuPopup* pMenu = m_pWizard->HelpMenu();
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_TRUE(pMenu->isVisible());
+    EXPECT_EQ(pMenu->pos(), pHelp->mapToGlobal(QPoint(0, pHelp->height() + 1)));
+    const QList<QAction*> actions = pMenu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[0]->text(), "&Help");
+    EXPECT_EQ(actions[1]->text(), "&Support");
+    EXPECT_TRUE(actions[2]->isSeparator());
+    EXPECT_EQ(actions[3]->text(), "&About");
+
+    actions[0]->trigger();
+    actions[1]->trigger();
+    const std::string strFolder = QCoreApplication::applicationDirPath().toStdString();
+    EXPECT_EQ(m_shell.Targets(),
+              (std::vector<std::string>{strFolder + "/quelmhlp.chm", "https://unquelm.example.org/faq.htm"}));
+
+    // the About box is modal over the wizard; it closes with OK
+    QString strAboutTitle;
+    QTimer::singleShot(0, [&] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        ASSERT_NE(pModal, nullptr);
+        strAboutTitle = pModal->windowTitle();
+        QTest::mouseClick(pModal->findChild<QWidget*>(QStringLiteral("dlgItem1")), Qt::LeftButton);
+    });
+    actions[3]->trigger();
+    EXPECT_EQ(strAboutTitle, "About UnQuelm");
+    EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+TEST_F(WizardTest, AnEmptyPayloadShowsAnEmptyListThatStillGoesOn) {
+    GoToExtractPage(WriteCarrier(PngWriter()));
+    EXPECT_EQ(FileListPage()->FileList()->topLevelItemCount(), 0);
+    ClickBack();
+    EXPECT_EQ(m_pWizard->CurrentPage(), 2);
+    EXPECT_EQ(FileListPage()->FileList()->columnCount(), 2);
+    // the list reaches to 5 pixels above the page's bottom, over the hidden buttons
+    const QRect list = FileListPage()->FileList()->geometry();
+    EXPECT_EQ(list.y() + list.height(), FileListPage()->height() - 5);
+    EXPECT_FALSE(FileListPage()->GetDlgItem(IDC_ADD)->isVisible());
+    EXPECT_FALSE(FileListPage()->GetDlgItem(IDC_REMOVE)->isVisible());
+    EXPECT_FALSE(FileListPage()->GetDlgItem(IDC_DELALL)->isVisible());
+}
+
+} // namespace
