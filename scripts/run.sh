@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j 2 --target unquelm unquelm-cli
+cmake --build --preset default -j "$(nproc)" --target unquelm unquelm-cli
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display: showing the sample carrier image with unquelm-cli instead of the wizard." >&2
     exec build/default/src/cli/unquelm-cli info tests/data/sample-carrier.png "$@"
