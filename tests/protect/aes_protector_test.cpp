@@ -92,3 +92,32 @@ TEST(AesProtector, ReproducesOpenSslCfbOutput) {
     EXPECT_TRUE(EncryptBytes(provider, strPlain, g_strFixturePassword).Bytes() == strCipher);
     EXPECT_EQ(provider.EncryptTextToHex(strPlain, g_strFixturePassword), Hex(strCipher, true));
 }
+
+TEST(AesProtector, MatchesOpenSslForRepeatedAndCutPasswords) {
+    // Each cipher text was made by OpenSSL with the key written out by hand:
+    //   printf '<plain>' | openssl enc -aes-256-cfb -nopad -K <key in hex> -iv 00000000000000000000000000000000
+    // with the key E4F6FC repeated and cut to 32 bytes ("äöü" in code page 1252), or the first 32 bytes of
+    // "0123456789abcdefghijklmnopqrstuvwxyz".
+    const std::string strPlainWithNul("QuelmVerify!\0tail", 17);
+    const struct {
+        const char* szCase;
+        std::string strPassword;
+        std::string strPlain;
+        const char* szCipherHex;
+    } cases[] = {
+        {"one byte, three-byte password", "\xE4\xF6\xFC", "A", "59"},
+        {"17 bytes, three-byte password", "\xE4\xF6\xFC", strPlainWithNul, "491D2FAB9C7752D2F6ECB3858049C1D35F"},
+        {"17 bytes, 36-byte password", "0123456789abcdefghijklmnopqrstuvwxyz", strPlainWithNul,
+         "D1DD23C338EB3A6AAC4B990FF3CA418809"},
+    };
+    CAesProtector provider;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCase);
+        std::string strCipher;
+        CryptoPP::StringSource source(std::string(c.szCipherHex), true,
+                                      new CryptoPP::HexDecoder(new CryptoPP::StringSink(strCipher)));
+        EXPECT_TRUE(EncryptBytes(provider, c.strPlain, c.strPassword).Bytes() == strCipher);
+        EXPECT_TRUE(DecryptBytes(provider, strCipher, c.strPassword).Bytes() == c.strPlain);
+        EXPECT_EQ(provider.DecryptHexText(c.szCipherHex, c.strPassword), c.strPlain.substr(0, c.strPlain.find('\0')));
+    }
+}

@@ -283,6 +283,35 @@ TEST(IconButtonTest, IconIsPlacedWithSignedHalvesTruncatedTowardZero) {
     }
 }
 
+// A red square icon whose first row and first column are blue, so that a test sees which edges were cut off.
+QIcon EdgeMarkedIcon(int nSize) {
+    QImage image = Solid(nSize, nSize, kRed);
+    for (int i = 0; i < nSize; ++i) {
+        image.setPixelColor(i, 0, kBlue);
+        image.setPixelColor(0, i, kBlue);
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
+TEST(IconButtonTest, IconLargerThanTheButtonKeepsItsFirstRowAndColumn) {
+    // (31 - 32) / 2 is 0, not -1: the icon starts at the edge and loses its last row or column, not its first
+    const struct {
+        const char* pszName;
+        QSize buttonSize;
+        QRect expectedMarks;
+    } cases[] = {
+        {"31 rows", QSize(50, 31), QRect(9, 0, 32, 31)},
+        {"31 columns", QSize(31, 40), QRect(0, 4, 31, 32)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CIconButton button;
+        button.setFixedSize(c.buttonSize);
+        button.AttachIcons(EdgeMarkedIcon(32));
+        EXPECT_EQ(BoundsOf(Render(button), kBlue), c.expectedMarks);
+    }
+}
+
 TEST(IconButtonTest, CaptionIsCentredInTheSpaceRightOfTheIcon) {
     CIconButton button("Open");
     button.setFixedSize(100, 24);

@@ -31,6 +31,9 @@ TEST(ImagePreviewTest, PlacesTheImageCentredOrScaledToFit) {
         {"wide fills the width from x = 1", client, 400, 100, QRect(1, 51, 200, 50)},
         {"tall fills the height from y = 1", client, 100, 300, QRect(76, 1, 50, 150)},
         {"equal factors take the height's", client, 400, 300, QRect(1, 1, 200, 150)},
+        // 100 / 580 and 110 / 638 are the same double, and 638 times it lies just above 110: the height's
+        // factor keeps y at 1, where the width's would give y = (110 - 638 * 100 / 580) * 0.5 + 1 = 0
+        {"equal factors take the height's, seen in the rounding", QSize(102, 112), 580, 638, QRect(1, 1, 100, 110)},
         {"exactly as wide is scaled by 1", client, 200, 50, QRect(1, 51, 200, 50)},
         {"exactly as tall is scaled by 1", client, 50, 150, QRect(76, 1, 50, 150)},
         {"factors truncate the drawn size", client, 300, 100, QRect(1, 42, 200, 66)},
