@@ -160,7 +160,15 @@ void CDlgWizard::ShowPage(int nIndex) {
 }
 
 bool CDlgWizard::RunPageCheck(CDlgWizardPage* pPage, bool (CDlgWizardPage::*pfnCheck)()) {
-    CBusyScope busy(m_bBusy, {m_pNext, m_pBack, m_pClose, m_pHelp, pPage});
+    // Only the page's input controls are disabled: its status line and progress bar keep being drawn
+    // as live while the run they report on goes on.
+    std::vector<QWidget*> arrWidgets = {m_pNext, m_pBack, m_pClose, m_pHelp};
+    for (QWidget* pControl : pPage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (pControl->focusPolicy() != Qt::NoFocus) {
+            arrWidgets.push_back(pControl);
+        }
+    }
+    CBusyScope busy(m_bBusy, std::move(arrWidgets));
     return (pPage->*pfnCheck)();
 }
 

@@ -484,7 +484,12 @@ TEST_F(WizardTest, DuringARunNoSecondRunPageSwitchOrCloseHappens) {
         EXPECT_FALSE(FrameButton(IDC_BACK)->isEnabled());
         EXPECT_FALSE(FrameButton(IDOK_BUTTON)->isEnabled());
         EXPECT_FALSE(FrameButton(IDC_HELP_BUTTON)->isEnabled());
-        EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_TARGET)->isEnabled());
+        for (int nInput : {IDC_TARGET, IDC_BROWSE, IDC_CLEAN, IDC_PASSWORD}) {
+            EXPECT_FALSE(ExtractPage()->GetDlgItem(nInput)->isEnabled()) << nInput;
+        }
+        // the progress is what the person watches: it is not drawn as disabled
+        EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_STATUS)->isEnabled());
+        EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_PROGRESS)->isEnabled());
         m_pWizard->OnNext();
         m_pWizard->OnBack();
         m_pWizard->close();
