@@ -201,6 +201,10 @@ TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing) {
         WriteCarrier(PngWriter().SetMode(2).SetProtector(pAes.get(), "right").AddFile("a.txt", "hidden"));
     GoToExtractPage(strImage);
     SetExtractFields(m_dir.Path().string(), "wrong");
+    m_pWizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWizard.get()));
+    FrameButton(IDC_NEXT)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), FrameButton(IDC_NEXT));
     ClickNext();
 
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Incorrect password, further action is stopped!"});
@@ -211,6 +215,8 @@ TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing) {
     EXPECT_TRUE(ExtractPage()->isEnabled());
     EXPECT_TRUE(FrameButton(IDC_NEXT)->isEnabled());
     EXPECT_TRUE(FrameButton(IDC_BACK)->isEnabled());
+    // the keyboard focus is where it was before the run disabled the buttons
+    EXPECT_EQ(QApplication::focusWidget(), FrameButton(IDC_NEXT));
     // the typed values stay, and come back when the page is shown again
     EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->text(), "wrong");
     ClickBack();
