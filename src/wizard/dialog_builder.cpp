@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <vector>
+
 using namespace dlgstyle;
 
 namespace {
@@ -58,6 +60,7 @@ std::map<int, QWidget*> CDialogBuilder::Build(QWidget* pDialog, const SDlgTempla
     }
 
     std::map<int, QWidget*> controls;
+    std::vector<QRect> arrUntitledBoxes; // the frames of group boxes without a title, as drawn
     for (const SDlgItem& item : dlg.items) {
         QWidget* pControl = factory ? factory(item, pDialog) : nullptr;
         if (pControl == nullptr) {
@@ -79,6 +82,19 @@ std::map<int, QWidget*> CDialogBuilder::Build(QWidget* pDialog, const SDlgTempla
         }
         if (item.eKind == EControlKind::StaticFrame && item.cy <= 1) {
             rect.setHeight(2); // an etched line: one dark and one light pixel
+        }
+        if (item.eKind == EControlKind::GroupBox && item.strText.empty()) {
+            // the frame's top line runs where the middle of a title would be, so that a label placed over
+            // it reads as the box's title
+            rect.setTop(rect.top() + m_nBaseUnitY / 2);
+            arrUntitledBoxes.push_back(rect);
+        }
+        if (item.eKind == EControlKind::Static) {
+            for (const QRect& box : arrUntitledBoxes) {
+                if (rect.top() <= box.top() && rect.bottom() >= box.top() && rect.intersects(box)) {
+                    pControl->setAutoFillBackground(true); // the label interrupts the line
+                }
+            }
         }
         pControl->setGeometry(rect);
         pControl->setEnabled((item.nStyle & WS_DISABLED) == 0);

@@ -35,7 +35,7 @@ bool PathExists(const std::string& strPath) {
     return !strPath.empty() && std::filesystem::exists(strPath, error);
 }
 
-// The facts text is ASCII apart from nothing; shown as it is.
+// The facts text is plain ASCII; shown as it is.
 QString InfoText() {
     return QString::fromStdString(theProject.GetInfoText());
 }

@@ -15,6 +15,7 @@
 #include "resource_images.h"
 #include "shell_open.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,15 +24,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
 enum EPage { PAGE_WELCOME = 0, PAGE_IMAGE = 1, PAGE_FILELIST = 2, PAGE_EXTRACT = 3 };
 
-// Restores the enabled state of the frame's buttons and of a page on every way out of a check.
+// Restores the enabled state of the frame's buttons and of a page on every way out of a check, and
+// the keyboard focus, which a disabled control loses.
 class CBusyScope {
 public:
-    CBusyScope(bool& bBusy, std::vector<QWidget*> widgets) : m_bBusy(bBusy), m_widgets(std::move(widgets)) {
+    CBusyScope(bool& bBusy, std::vector<QWidget*> widgets)
+        : m_bBusy(bBusy), m_widgets(std::move(widgets)), m_pFocus(QApplication::focusWidget()) {
         m_bBusy = true;
         for (QWidget* pWidget : m_widgets) {
             m_wasEnabled.push_back(pWidget->isEnabled());
@@ -42,6 +46,9 @@ public:
         for (size_t i = 0; i < m_widgets.size(); ++i) {
             m_widgets[i]->setEnabled(m_wasEnabled[i]);
         }
+        if (m_pFocus != nullptr && m_pFocus->isEnabled() && m_pFocus->isVisible()) {
+            m_pFocus->setFocus();
+        }
         m_bBusy = false;
     }
     CBusyScope(const CBusyScope&) = delete;
@@ -51,6 +58,7 @@ private:
     bool& m_bBusy;
     std::vector<QWidget*> m_widgets;
     std::vector<bool> m_wasEnabled;
+    QPointer<QWidget> m_pFocus;
 };
 
 } // namespace
@@ -160,7 +168,15 @@ void CDlgWizard::ShowPage(int nIndex) {
 }
 
 bool CDlgWizard::RunPageCheck(CDlgWizardPage* pPage, bool (CDlgWizardPage::*pfnCheck)()) {
-    CBusyScope busy(m_bBusy, {m_pNext, m_pBack, m_pClose, m_pHelp, pPage});
+    // Only the page's input controls are disabled: its status line and progress bar keep being drawn
+    // as live while the run they report on goes on.
+    std::vector<QWidget*> arrWidgets = {m_pNext, m_pBack, m_pClose, m_pHelp};
+    for (QWidget* pControl : pPage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (pControl->focusPolicy() != Qt::NoFocus) {
+            arrWidgets.push_back(pControl);
+        }
+    }
+    CBusyScope busy(m_bBusy, std::move(arrWidgets));
     return (pPage->*pfnCheck)();
 }
 

@@ -56,7 +56,7 @@ protected:
 
 private:
     void OnInitDialog();
-    // Runs a page's check with the frame's buttons and the page disabled, so that messages handled
+    // Runs a page's check with the frame's buttons and the page's input controls disabled, so that messages handled
     // meanwhile can neither start a second run, switch the page nor close the frame.
     bool RunPageCheck(CDlgWizardPage* pPage, bool (CDlgWizardPage::*pfnCheck)());
     void RunHelpMenuCommand(int nCommand);

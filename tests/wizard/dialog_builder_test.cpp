@@ -8,6 +8,7 @@
 #include "resource_images.h"
 #include "string_table.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +54,36 @@ TEST(DialogBuilderTest, TemplatesCarryTheirTextsAndStyles) {
     EXPECT_EQ(FindDialogTemplate(IDD_WIZARD)->FindItem(IDC_NEXT)->strText, "&Next");
     EXPECT_EQ(FindDialogTemplate(999), nullptr);
     EXPECT_EQ(LoadResString(IDS_SELECT_VALID_IMAGE), "Please select a valid image file first!");
+}
+
+TEST(DialogBuilderTest, ALabelOverAnUntitledGroupBoxReadsAsItsTitle) {
+    QWidget page;
+    const CDialogBuilder builder;
+    builder.Build(&page, *FindDialogTemplate(IDD_WELCOME));
+    const QList<QGroupBox*> boxes = page.findChildren<QGroupBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    const QRect box = boxes[0]->geometry();
+    QLabel* pTitle = nullptr;
+    for (QLabel* pLabel : page.findChildren<QLabel*>()) {
+        if (pLabel->text() == "File RaDozozez") {
+            pTitle = pLabel;
+        } else {
+            EXPECT_FALSE(pLabel->autoFillBackground()) << pLabel->text().toStdString();
+        }
+    }
+    ASSERT_NE(pTitle, nullptr);
+    // the box's line runs through the label, which paints over it
+    const QRect title = pTitle->geometry();
+    EXPECT_GT(box.top(), title.top());
+    EXPECT_LT(box.top(), title.bottom());
+    EXPECT_EQ(box.top(), builder.MapDialogRect(7, 19, 214, 77).top() + builder.BaseUnitY() / 2);
+    EXPECT_TRUE(pTitle->autoFillBackground());
+
+    // a box with a title of its own is placed as it stands
+    QWidget image;
+    builder.Build(&image, *FindDialogTemplate(IDD_IMAGE));
+    ASSERT_EQ(image.findChildren<QGroupBox*>().size(), 1);
+    EXPECT_EQ(image.findChildren<QGroupBox*>()[0]->geometry(), builder.MapDialogRect(126, 68, 94, 102));
 }
 
 TEST(DialogBuilderTest, ImagesHaveTheirFixedSizes) {

@@ -1,6 +1,7 @@
 // The wizard driven end to end, offscreen, on carrier images made by the payload writer; message
 // boxes, file and folder choosers and the shell are answered through their seams.
 #include "chooser_seam.h"
+#include "data_protection_service.h"
 #include "dlg_extract.h"
 #include "dlg_file_list.h"
 #include "dlg_image.h"
@@ -17,6 +18,7 @@
 #include "recording_shell.h"
 #include "resource_ids.h"
 #include "temp_dir.h"
+#include "unquelm_app.h"
 #include "window_port.h"
 
 #include <QApplication>
@@ -199,6 +201,10 @@ TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing) {
         WriteCarrier(PngWriter().SetMode(2).SetProtector(pAes.get(), "right").AddFile("a.txt", "hidden"));
     GoToExtractPage(strImage);
     SetExtractFields(m_dir.Path().string(), "wrong");
+    m_pWizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWizard.get()));
+    FrameButton(IDC_NEXT)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), FrameButton(IDC_NEXT));
     ClickNext();
 
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Incorrect password, further action is stopped!"});
@@ -209,6 +215,8 @@ TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing) {
     EXPECT_TRUE(ExtractPage()->isEnabled());
     EXPECT_TRUE(FrameButton(IDC_NEXT)->isEnabled());
     EXPECT_TRUE(FrameButton(IDC_BACK)->isEnabled());
+    // the keyboard focus is where it was before the run disabled the buttons
+    EXPECT_EQ(QApplication::focusWidget(), FrameButton(IDC_NEXT));
     // the typed values stay, and come back when the page is shown again
     EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->text(), "wrong");
     ClickBack();
@@ -484,7 +492,12 @@ TEST_F(WizardTest, DuringARunNoSecondRunPageSwitchOrCloseHappens) {
         EXPECT_FALSE(FrameButton(IDC_BACK)->isEnabled());
         EXPECT_FALSE(FrameButton(IDOK_BUTTON)->isEnabled());
         EXPECT_FALSE(FrameButton(IDC_HELP_BUTTON)->isEnabled());
-        EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_TARGET)->isEnabled());
+        for (int nInput : {IDC_TARGET, IDC_BROWSE, IDC_CLEAN, IDC_PASSWORD}) {
+            EXPECT_FALSE(ExtractPage()->GetDlgItem(nInput)->isEnabled()) << nInput;
+        }
+        // the progress is what the person watches: it is not drawn as disabled
+        EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_STATUS)->isEnabled());
+        EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_PROGRESS)->isEnabled());
         m_pWizard->OnNext();
         m_pWizard->OnBack();
         m_pWizard->close();
@@ -558,6 +571,29 @@ TEST_F(WizardTest, HelpMenuOpensBelowTheHelpButtonAndRunsItsCommands) {
     EXPECT_TRUE(m_messages.Texts().empty());
 }
 
+TEST_F(WizardTest, APageShownAgainWhileCurrentIsNotRefreshed) {
+    const std::string strImage = WriteCarrier(PngWriter().AddFile("a.txt", "A"));
+    GoToExtractPage(strImage);
+    QTest::mouseClick(ExtractPage()->GetDlgItem(IDC_CLEAN), Qt::LeftButton, {}, QPoint(5, 5));
+    m_pWizard->ShowPage(3);
+    EXPECT_TRUE(ExtractPage()->Item<QCheckBox>(IDC_CLEAN)->isChecked());
+    EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_TARGET)->isEnabled());
+
+    // the image page compares its path with the document's without regard to case: a path typed in
+    // other letter case is taken for the loaded image and left in the box
+    ClickBack();
+    ClickBack();
+    ASSERT_EQ(m_pWizard->CurrentPage(), 1);
+    const QString strUpper = QString::fromStdString(strImage).toUpper();
+    ImagePage()->Item<QLineEdit>(IDC_PATH)->setText(strUpper);
+    ClickNext();
+    ASSERT_EQ(m_pWizard->CurrentPage(), 2);
+    ClickBack();
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text(), strUpper);
+    EXPECT_TRUE(ImagePage()->IsImageValid());
+    EXPECT_EQ(theProject.m_strSourcePath, strImage);
+}
+
 TEST_F(WizardTest, AnEmptyPayloadShowsAnEmptyListThatStillGoesOn) {
     GoToExtractPage(WriteCarrier(PngWriter()));
     EXPECT_EQ(FileListPage()->FileList()->topLevelItemCount(), 0);
@@ -570,6 +606,29 @@ TEST_F(WizardTest, AnEmptyPayloadShowsAnEmptyListThatStillGoesOn) {
     EXPECT_FALSE(FileListPage()->GetDlgItem(IDC_ADD)->isVisible());
     EXPECT_FALSE(FileListPage()->GetDlgItem(IDC_REMOVE)->isVisible());
     EXPECT_FALSE(FileListPage()->GetDlgItem(IDC_DELALL)->isVisible());
+}
+
+// Start-up binds the data-protection service before the frame runs; exit releases it.
+TEST(UnQuelmAppTest, BindsTheServiceRunsTheFrameModallyAndUnbindsOnExit) {
+    // stands for a binding left from before start-up
+    const PFN_CRYPT_PROTECT_DATA pfnStale = [](SDataBlob*, const char16_t*, SDataBlob*, void*,
+                                               SCryptProtectPromptStruct*, uint32_t, SDataBlob*) { return 0; };
+    g_pfnCryptProtectData = pfnStale;
+    bool bSawFrame = false;
+    QTimer::singleShot(0, [&] {
+        auto* pWizard = qobject_cast<CDlgWizard*>(QApplication::activeModalWidget());
+        ASSERT_NE(pWizard, nullptr);
+        bSawFrame = true;
+        EXPECT_NE(g_pfnCryptProtectData, pfnStale); // bound anew before the frame ran
+        EXPECT_EQ(pWizard->CurrentPage(), 0);
+        pWizard->accept();
+    });
+    EXPECT_FALSE(theApp.InitInstance());
+    EXPECT_TRUE(bSawFrame);
+    g_pfnCryptProtectData = pfnStale;
+    EXPECT_EQ(theApp.ExitInstance(), 0);
+    EXPECT_EQ(g_pfnCryptProtectData, nullptr);
+    theProject.Reset();
 }
 
 } // namespace
