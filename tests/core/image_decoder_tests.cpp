@@ -159,8 +159,18 @@ TEST(ImageDecoderTest, ContentThatWouldRunAnOutsideProgramOrReadOtherFilesIsRefu
 
 } // namespace
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNQUELM_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(UNQUELM_ADDRESS_SANITIZER)
+#define UNQUELM_ADDRESS_SANITIZER 1
+#endif
+
 namespace {
 
+#ifndef UNQUELM_ADDRESS_SANITIZER
 // The process's address space in use, from /proc/self/status (VmSize, in KiB).
 uint64_t AddressSpaceInUse() {
     std::ifstream status("/proc/self/status");
@@ -174,14 +184,10 @@ uint64_t AddressSpaceInUse() {
     }
     return 0;
 }
+#endif
 
 TEST(ImageDecoderTest, AFileTooBigToHoldInMemoryIsRefusedRatherThanEndingTheProgram) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNQUELM_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(UNQUELM_ADDRESS_SANITIZER)
+#ifdef UNQUELM_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer ends the program on an allocation it cannot make";
 #else
     CTempDir dir;
