@@ -2,9 +2,45 @@
 
 #include <cstdio>
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of p (nLeft bytes), or 0 when it is not one.
+size_t Utf8SequenceAt(const unsigned char* p, size_t nLeft) {
+    size_t nLength = p[0] < 0x80                    ? 1
+                     : p[0] >= 0xC2 && p[0] <= 0xDF ? 2
+                     : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
+                     : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4
+                                                    : 0;
+    if (nLength == 0 || nLength > nLeft)
+        return 0;
+    for (size_t i = 1; i < nLength; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    // no overlong forms, no surrogates, nothing above U+10FFFF
+    if ((p[0] == 0xE0 && p[1] < 0xA0) || (p[0] == 0xED && p[1] > 0x9F) || (p[0] == 0xF0 && p[1] < 0x90) ||
+        (p[0] == 0xF4 && p[1] > 0x8F))
+        return 0;
+    return nLength;
+}
+
+} // namespace
+
 std::string JsonString(const std::string& strUtf8) {
     std::string strOut = "\"";
-    for (unsigned char c : strUtf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(strUtf8.data());
+    for (size_t i = 0; i < strUtf8.size(); ++i) {
+        unsigned char c = p[i];
+        if (c >= 0x80) {
+            // a path in another encoding would make the output invalid JSON: such a byte shows as U+FFFD
+            size_t nLength = Utf8SequenceAt(p + i, strUtf8.size() - i);
+            if (nLength == 0) {
+                strOut += "\xEF\xBF\xBD";
+            } else {
+                strOut.append(strUtf8, i, nLength);
+                i += nLength - 1;
+            }
+            continue;
+        }
         switch (c) {
         case '"':
             strOut += "\\\"";

@@ -126,6 +126,12 @@ int CRunCommand::Run(const std::vector<std::string>& args, std::ostream& out, st
             return g_nExitFailure;
         }
         strPassword = FirstLine(file);
+        if (file.bad()) {
+            // opened but not readable, such as a folder
+            err << strPrefix << "cannot read the password file " << arguments.strPasswordFile << ": "
+                << SystemErrorText(errno) << "\n";
+            return g_nExitFailure;
+        }
         bHavePassword = true;
     } else if (arguments.bPasswordStdin) {
         strPassword = FirstLine(m_in);

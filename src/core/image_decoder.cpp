@@ -66,7 +66,12 @@ bool ReadImageBytes(const std::string& strPath, std::string& strBytes) {
     int64_t nPayloadSize = ReadPayloadSize(file, nLength);
     if (nPayloadSize > 0)
         nLength -= nPayloadSize;
-    strBytes.resize(static_cast<size_t>(nLength));
+    try {
+        strBytes.resize(static_cast<size_t>(nLength));
+    } catch (const std::exception&) {
+        // more than the machine can hold: not an image that can be decoded here
+        return false;
+    }
     return file.Seek(0) && file.ReadExact(strBytes.data(), strBytes.size());
 }
 

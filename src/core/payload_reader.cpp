@@ -18,7 +18,7 @@ uint16_t ReadBE16(const unsigned char* pBytes) {
     return static_cast<uint16_t>((pBytes[0] << 8) | pBytes[1]);
 }
 
-int64_t ReadPayloadSize(CRawFile& file, int64_t nFileLength) {
+int64_t ReadPayloadSize(CRawFile& file, int64_t nFileLength, int32_t* pStored) {
     if (nFileLength <= g_nMaxLengthWithoutPayload)
         return -1;
     unsigned char aTrailer[g_nSignatureSize + 4];
@@ -30,6 +30,8 @@ int64_t ReadPayloadSize(CRawFile& file, int64_t nFileLength) {
     if (!EqualsNoCase(strSignature, g_szPayloadSignature))
         return -1;
     int32_t nPayloadSize = ReadBE32(aTrailer + g_nSignatureSize);
+    if (pStored != nullptr)
+        *pStored = nPayloadSize;
     if (nPayloadSize < 0 || nPayloadSize >= nFileLength)
         return -1;
     return nPayloadSize;
@@ -44,10 +46,10 @@ int CQuelmProject::LoadPayload(const std::string& strPath) {
         return 0;
     m_nImageLength = nFileLength;
 
-    int64_t nPayloadSize = ReadPayloadSize(file, nFileLength);
+    // the payload size is kept as read, before it is judged
+    int64_t nPayloadSize = ReadPayloadSize(file, nFileLength, &m_nPayloadSize);
     if (nPayloadSize < 0)
         return 0;
-    m_nPayloadSize = static_cast<int32_t>(nPayloadSize);
 
     int64_t nPayloadStart = nFileLength - nPayloadSize;
     unsigned char aLength[4];

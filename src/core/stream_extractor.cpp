@@ -45,7 +45,7 @@ int CQuelmProject::ExtractStreams(CProtector* pProtector, CWindowPort* pWindow) 
         std::string strName = AnsiToUtf8(LastPathPart(m_arrFiles[i]->m_strName, nCodePage), nCodePage);
         std::string strPath = m_strTargetPath + strName;
         COutputFile output;
-        if (!NamesFileInTarget(strName) || !output.CreateIn(target, strName)) {
+        if (!NamesFileInTarget(strName) || !output.CreateIn(target, strName, &source)) {
             ShowCannotCreate(strPath);
             return 0;
         }

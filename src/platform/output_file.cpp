@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include "raw_file.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -89,7 +91,7 @@ COutputFile::~COutputFile() {
     CloseQuietly(m_nFd);
 }
 
-bool COutputFile::OpenAt(int nDirFd, const std::string& strName) {
+bool COutputFile::OpenAt(int nDirFd, const std::string& strName, const CRawFile* pKeep) {
     CloseQuietly(m_nFd);
     if (strName.empty() || strName == "." || strName == "..") {
         m_nLastError = EISDIR;
@@ -104,7 +106,15 @@ bool COutputFile::OpenAt(int nDirFd, const std::string& strName) {
     const int nFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     for (int nAttempt = 0; nAttempt < 3; ++nAttempt) {
         struct stat st {};
-        if (::fstatat(nDirFd, szName, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        bool bExists = ::fstatat(nDirFd, szName, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        uint64_t nKeepDevice = 0, nKeepFile = 0;
+        if (bExists && S_ISREG(st.st_mode) && pKeep != nullptr && pKeep->Identity(nKeepDevice, nKeepFile) &&
+            static_cast<uint64_t>(st.st_dev) == nKeepDevice && static_cast<uint64_t>(st.st_ino) == nKeepFile) {
+            // emptying the file that is being read would lose it and what is still to be read from it
+            m_nLastError = EBUSY;
+            return false;
+        }
+        if (bExists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             // a link, pipe, socket or device is replaced by the new file rather than written through
             if (::unlinkat(nDirFd, szName, 0) != 0 && errno != ENOENT) {
                 m_nLastError = errno;
@@ -132,13 +142,13 @@ bool COutputFile::OpenAt(int nDirFd, const std::string& strName) {
     return true;
 }
 
-bool COutputFile::CreateIn(const CFolder& folder, const std::string& strName) {
+bool COutputFile::CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep) {
     if (!folder.IsOpen()) {
         CloseQuietly(m_nFd);
         m_nLastError = folder.LastError() ? folder.LastError() : EBADF;
         return false;
     }
-    return OpenAt(folder.m_nFd, strName);
+    return OpenAt(folder.m_nFd, strName, pKeep);
 }
 
 bool COutputFile::Create(const std::string& strPath) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class CRawFile;
+
 // An open folder below which files and folders are made without ever following a symbolic link, so
 // that nothing lands outside it.
 class CFolder {
@@ -42,8 +44,9 @@ public:
 
     // Creates strName (one path part, no separator) directly inside folder for writing, emptying a
     // file of that name. A symbolic link, pipe or device of that name is replaced by the new file and
-    // never written through; a folder of that name fails (EISDIR).
-    bool CreateIn(const CFolder& folder, const std::string& strName);
+    // never written through; a folder of that name fails (EISDIR). When strName is the file pKeep has
+    // open (the carrier a run is reading), it fails with EBUSY instead of emptying that file.
+    bool CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep = nullptr);
     // The same for a whole path: the rules hold for its last part.
     bool Create(const std::string& strPath);
     // Creates strPath as a new file, readable and writable by its owner only, never through a link.
@@ -71,7 +74,7 @@ public:
     int LastError() const { return m_nLastError; }
 
 private:
-    bool OpenAt(int nDirFd, const std::string& strName);
+    bool OpenAt(int nDirFd, const std::string& strName, const CRawFile* pKeep);
 
     int m_nFd = -1;
     int m_nLastError = 0;

@@ -58,6 +58,15 @@ int64_t CRawFile::Length() const {
     return static_cast<int64_t>(st.st_size);
 }
 
+bool CRawFile::Identity(uint64_t& nDevice, uint64_t& nFile) const {
+    struct stat st {};
+    if (m_nFd < 0 || ::fstat(m_nFd, &st) != 0)
+        return false;
+    nDevice = static_cast<uint64_t>(st.st_dev);
+    nFile = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
 bool CRawFile::Seek(int64_t nOffset) {
     if (m_nFd < 0 || nOffset < 0)
         return false;

@@ -28,6 +28,9 @@ public:
     // Reads up to nCount bytes; returns how many arrived, or -1 after a failing read.
     int64_t ReadUpTo(void* pBuffer, size_t nCount);
 
+    // The device and file numbers of the open file; false when they cannot be had.
+    bool Identity(uint64_t& nDevice, uint64_t& nFile) const;
+
     // errno of the last failing operation, 0 when none failed.
     int LastError() const { return m_nLastError; }
 

@@ -94,7 +94,7 @@ TEST_F(CliExtractTest, UsageAndInputErrors) {
     struct SCase {
         std::vector<std::string> args;
         int nExit;
-        const char* szErrStart;
+        std::string strErrStart;
     };
     const SCase cases[] = {
         {{"extract", strImage}, 2, "unquelm-cli extract: no --output folder given"},
@@ -115,12 +115,15 @@ TEST_F(CliExtractTest, UsageAndInputErrors) {
         {{"clean", strImage, "--password-file", m_dir.File("nofile")},
          1,
          "unquelm-cli clean: cannot read the password file "},
+        {{"clean", strImage, "--password-file", m_dir.File("out")},
+         1,
+         "unquelm-cli clean: cannot read the password file " + m_dir.File("out") + ": Is a directory"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.args.back());
         SCliResult result = RunCapture(row.args);
         EXPECT_EQ(result.nExit, row.nExit);
-        EXPECT_TRUE(result.strErr.starts_with(row.szErrStart)) << result.strErr;
+        EXPECT_TRUE(result.strErr.starts_with(row.strErrStart)) << result.strErr;
         EXPECT_EQ(result.strOut, "");
     }
     EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("out")));

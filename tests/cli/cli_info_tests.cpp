@@ -54,6 +54,18 @@ TEST(CliInfoTest, PrintsOneJsonObjectWithNamesInUtf8) {
                   ", \"files\": [{\"name\": \"docs\\\\r\xC3\xA9sum\xC3\xA9 \\\"1\\\".txt\", \"size\": 5}]}\n");
 }
 
+TEST(CliInfoTest, APathThatIsNotUtf8StaysValidJson) {
+    CTempDir dir;
+    // a file name in Latin-1 ("caf\xE9"), a stray continuation byte, and a cut-off sequence
+    std::string strPath = dir.File("caf\xE9-\x80-\xE2\x82.png");
+    WriteFileBytes(strPath, ReadFileBytes(TestDataPath("image.png")));
+    SCliResult result = RunCapture({"info", "--json", strPath});
+    ASSERT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_TRUE(result.strOut.starts_with(
+        "{\"path\": \"" + dir.File("caf\xEF\xBF\xBD-\xEF\xBF\xBD-\xEF\xBF\xBD\xEF\xBF\xBD.png") + "\", "))
+        << result.strOut;
+}
+
 TEST(CliInfoTest, AnImageWithoutPayloadHasNoPayloadFields) {
     SCliResult result = RunCapture({"info", TestDataPath("tga-without-ending"), "--json"});
     ASSERT_EQ(result.nExit, 0) << result.strErr;

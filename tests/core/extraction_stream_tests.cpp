@@ -157,6 +157,31 @@ TEST_F(StreamExtractionTest, AFolderWithTheEntrysNameStopsTheRunAndKeepsEarlierF
     EXPECT_EQ(m_window.Posts().size(), 2u);
 }
 
+TEST_F(StreamExtractionTest, AnEntryNamedAsTheCarrierInItsOwnFolderNeverEmptiesTheCarrier) {
+    // the carrier is read while the files are written: emptying it would lose the image and the rest
+    Prepare(CPayloadWriter(Image()).AddFile("first.txt", "1").AddFile("dir\\carrier.gif", "hidden").AddFile("z", "z"));
+    std::string strCarrier = ReadFileBytes(Source());
+    std::string strHardLink = Out("hard.gif");
+    std::filesystem::create_hard_link(Source(), strHardLink);
+
+    for (const std::string& strTarget : {m_dir.Path().string(), Target()}) {
+        SCOPED_TRACE(strTarget);
+        m_messages.Clear();
+        m_project.m_strTargetPath = strTarget + "/";
+        if (strTarget == Target())
+            m_project.m_arrFiles[1]->m_strName = "hard.gif"; // the same file under another name
+
+        EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+
+        EXPECT_EQ(ReadFileBytes(Source()), strCarrier);
+        EXPECT_EQ(ReadFileBytes(strTarget + "/first.txt"), "1");
+        EXPECT_FALSE(std::filesystem::exists(strTarget + "/z"));
+        EXPECT_EQ(m_messages.Texts(),
+                  std::vector<std::string>{"Can't write to file " + strTarget + "/" +
+                                           (strTarget == Target() ? "hard.gif" : "carrier.gif") + "\n"});
+    }
+}
+
 TEST_F(StreamExtractionTest, AMissingTargetFolderCannotBeWritten) {
     Prepare(CPayloadWriter(Image()).AddFile("a.txt", "a"));
     m_project.m_strTargetPath = m_dir.File("missing") + "/";

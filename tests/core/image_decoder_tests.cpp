@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
 namespace {
 
 struct SFormatRow {
@@ -151,6 +155,56 @@ TEST(ImageDecoderTest, ContentThatWouldRunAnOutsideProgramOrReadOtherFilesIsRefu
         CQuelmProject project;
         EXPECT_EQ(project.ProbeImage(dir.File(szName)), 0) << szName;
     }
+}
+
+} // namespace
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNQUELM_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(UNQUELM_ADDRESS_SANITIZER)
+#define UNQUELM_ADDRESS_SANITIZER 1
+#endif
+
+namespace {
+
+#ifndef UNQUELM_ADDRESS_SANITIZER
+// The process's address space in use, from /proc/self/status (VmSize, in KiB).
+uint64_t AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string strKey;
+    while (status >> strKey) {
+        if (strKey == "VmSize:") {
+            uint64_t nKiB = 0;
+            status >> nKiB;
+            return nKiB * 1024;
+        }
+    }
+    return 0;
+}
+#endif
+
+TEST(ImageDecoderTest, AFileTooBigToHoldInMemoryIsRefusedRatherThanEndingTheProgram) {
+#ifdef UNQUELM_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer ends the program on an allocation it cannot make";
+#else
+    CTempDir dir;
+    std::string strHuge = dir.File("huge.png");
+    WriteFileBytes(strHuge, ReadFileBytes(TestDataPath("image.png")));
+    std::filesystem::resize_file(strHuge, 1ULL << 30);
+    // a small address space stands for a file larger than the machine's memory
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit limit = old;
+    limit.rlim_cur = AddressSpaceInUse() + (256ULL << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    CQuelmProject project;
+    int nResult = project.ProbeImage(strHuge);
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(nResult, 0);
+#endif
 }
 
 } // namespace

@@ -122,6 +122,15 @@ TEST_F(PayloadReaderTest, AFileOfTwentyBytesHoldsNoPayloadAndOneOfTwentyOneIsExa
     EXPECT_EQ(m_project.m_nImageLength, 21);
 }
 
+TEST_F(PayloadReaderTest, AnImpossiblePayloadSizeIsStillKeptAsRead) {
+    for (uint32_t nStored : {0x80000040u, 1000000u}) {
+        CPayloadWriter writer = TwoFiles();
+        writer.Damage().nPayloadSize = nStored;
+        EXPECT_EQ(Load(writer.Build()), 0);
+        EXPECT_EQ(m_project.m_nPayloadSize, static_cast<int32_t>(nStored));
+    }
+}
+
 TEST_F(PayloadReaderTest, TheSmallestPayloadIsRead) {
     CPayloadWriter writer("I");
     writer.SetVerifier("");

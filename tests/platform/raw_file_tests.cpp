@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 TEST(RawFileTest, ReadsExactlyAndUpToTheEnd) {
@@ -42,14 +43,37 @@ TEST(RawFileTest, OthersMayWriteWhileItIsOpen) {
     EXPECT_EQ(file.Length(), 6);
 }
 
+namespace {
+
+// The number of descriptors the process has open.
+size_t OpenDescriptors() {
+    size_t nCount = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++nCount;
+    return nCount;
+}
+
+} // namespace
+
 TEST(RawFileTest, ClosesWhenMovedAndDestroyed) {
     CTempDir dir;
     WriteFileBytes(dir.File("f.bin"), "abc");
-    CRawFile first;
-    ASSERT_TRUE(first.OpenForReading(dir.File("f.bin")));
-    CRawFile second(std::move(first));
-    EXPECT_FALSE(first.IsOpen());
-    EXPECT_TRUE(second.IsOpen());
-    second.Close();
-    EXPECT_FALSE(second.IsOpen());
+    const size_t nBefore = OpenDescriptors();
+    {
+        CRawFile first;
+        ASSERT_TRUE(first.OpenForReading(dir.File("f.bin")));
+        CRawFile second(std::move(first));
+        EXPECT_FALSE(first.IsOpen());
+        EXPECT_TRUE(second.IsOpen());
+        EXPECT_EQ(OpenDescriptors(), nBefore + 1) << "the move hands the one descriptor on";
+        second.Close();
+        EXPECT_FALSE(second.IsOpen());
+        EXPECT_EQ(OpenDescriptors(), nBefore);
+        ASSERT_TRUE(second.OpenForReading(dir.File("f.bin")));
+        CRawFile third;
+        ASSERT_TRUE(third.OpenForReading(dir.File("f.bin")));
+        third = std::move(second);
+        EXPECT_EQ(OpenDescriptors(), nBefore + 1) << "assignment closes what the target held";
+    }
+    EXPECT_EQ(OpenDescriptors(), nBefore) << "destruction closes the file";
 }
