@@ -4,12 +4,14 @@
 #include "message_box.h"
 #include "output_file.h"
 #include "progress_window.h"
+#include "protector.h"
 #include "quelm_project.h"
 #include "terminal.h"
 
 #include <cerrno>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -161,7 +163,9 @@ int CRunCommand::Run(const std::vector<std::string>& args, std::ostream& out, st
     }
     project.AdoptPayload();
 
-    if (project.m_bHasPayload && project.m_nMode > 0 && !bHavePassword) {
+    // only a mode with a provider proves a password; any other mode is released without one
+    const bool bProtected = std::unique_ptr<CProtector>(CreateProtector(project.m_nMode)) != nullptr;
+    if (project.m_bHasPayload && bProtected && !bHavePassword) {
         if (!m_bCanPrompt)
             return usageError("the hidden files are protected: give the password with --password-file or "
                               "--password-stdin");

@@ -140,6 +140,17 @@ TEST_F(CliExtractTest, AProtectedPayloadNeedsAPasswordSourceWhenThereIsNoTermina
     EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("out")));
 }
 
+TEST_F(CliExtractTest, AModeWithoutProviderIsReleasedWithoutAskingForAPassword) {
+    for (uint8_t nMode : {uint8_t(5), uint8_t(0x90)}) {
+        std::string strImage = Carrier(Writer().SetMode(nMode).SetVerifier("00").AddFile("m.txt", "stored"));
+        std::istringstream in;
+        CExtractCommand command(in);
+        SCliResult result = RunCommand(command, {strImage, "-o", m_dir.File("out")});
+        EXPECT_EQ(result.nExit, 0) << int(nMode) << ": " << result.strErr;
+        EXPECT_EQ(ReadFileBytes(Out("m.txt")), "stored");
+    }
+}
+
 // Every protection mode end to end: the password from a file or from standard input, typed in UTF-8
 // and handed on in the ANSI code page.
 class CliProtectedTest : public CliExtractTest, public testing::WithParamInterface<int> {
