@@ -13,9 +13,6 @@
 
 namespace {
 
-// A block the provider returns belongs to the caller, who releases it with array delete.
-using CProtectedBlock = std::unique_ptr<unsigned char[]>;
-
 // True when the last part of a stored name names a file directly inside the target folder.
 bool NamesFileInTarget(const std::string& strName) {
     return !strName.empty() && strName != "." && strName != ".." && strName.find('/') == std::string::npos;
@@ -54,20 +51,11 @@ int CQuelmProject::ExtractStreams(CProtector* pProtector, CWindowPort* pWindow) 
         if (!stream.ReadChunkCount(nChunks))
             return 0;
         for (uint16_t nChunk = 0; nChunk < nChunks; ++nChunk) {
-            const unsigned char* pData = nullptr;
-            int32_t nLength = 0;
-            if (!stream.ReadChunk(pData, nLength))
+            // a chunk the provider cannot unprotect is left out of its file
+            EChunkCopy eCopy = stream.CopyChunk(pProtector, m_strPassword, output);
+            if (eCopy == EChunkCopy::ReadFailed)
                 return 0;
-            bool bWritten;
-            if (pProtector != nullptr) {
-                int32_t nOutLength = 0;
-                CProtectedBlock pPlain(pProtector->DecryptBuffer(pData, nLength, m_strPassword, nOutLength));
-                // a chunk the provider cannot unprotect is left out of its file
-                bWritten = !pPlain || nOutLength <= 0 || output.Write(pPlain.get(), static_cast<size_t>(nOutLength));
-            } else {
-                bWritten = output.Write(pData, static_cast<size_t>(nLength));
-            }
-            if (!bWritten) {
+            if (eCopy == EChunkCopy::WriteFailed) {
                 ShowWriteFailure(strPath, output.LastError());
                 return 0;
             }
