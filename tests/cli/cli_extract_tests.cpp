@@ -1,6 +1,7 @@
 // unquelm-cli extract and clean: options, where the password comes from, progress output, exit codes,
 // and whole runs on carrier images.
 #include "clean_command.h"
+#include "cli_capture.h"
 #include "cli_command.h"
 #include "extract_command.h"
 #include "progress_window.h"
@@ -19,18 +20,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-struct SCliResult {
-    int nExit;
-    std::string strOut;
-    std::string strErr;
-};
-
-SCliResult RunCapture(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int nExit = RunCli(args, out, err);
-    return {nExit, out.str(), err.str()};
-}
 
 // Runs a command object that reads standard input from strIn, never on a terminal.
 SCliResult RunCommand(CRunCommand& command, const std::vector<std::string>& args) {

@@ -1,4 +1,5 @@
 // unquelm-cli info: the facts text, the JSON object and the exit codes.
+#include "cli_capture.h"
 #include "cli_command.h"
 
 #include "payload_writer.h"
@@ -9,18 +10,6 @@
 #include <sstream>
 
 namespace {
-
-struct SCliResult {
-    int nExit;
-    std::string strOut;
-    std::string strErr;
-};
-
-SCliResult RunCapture(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int nExit = RunCli(args, out, err);
-    return {nExit, out.str(), err.str()};
-}
 
 TEST(CliInfoTest, PrintsTheFactsTextOfACarrier) {
     CTempDir dir;
