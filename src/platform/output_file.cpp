@@ -131,12 +131,17 @@ bool COutputFile::OpenAt(int nDirFd, const std::string& strName, const CRawFile*
     }
     if (m_nFd < 0)
         return false;
+    return KeepOnlyRegularFile();
+}
+
+bool COutputFile::KeepOnlyRegularFile() {
     struct stat st {};
     if (::fstat(m_nFd, &st) != 0 || !S_ISREG(st.st_mode)) {
         m_nLastError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         CloseQuietly(m_nFd);
         return false;
     }
+    // opened without blocking so that a pipe of that name cannot hang the run; writes may block again
     ::fcntl(m_nFd, F_SETFL, ::fcntl(m_nFd, F_GETFL) & ~O_NONBLOCK);
     m_nLastError = 0;
     return true;
@@ -199,15 +204,7 @@ bool COutputFile::OpenExisting(const std::string& strPath) {
         m_nLastError = errno;
         return false;
     }
-    struct stat st {};
-    if (::fstat(m_nFd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        m_nLastError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        CloseQuietly(m_nFd);
-        return false;
-    }
-    ::fcntl(m_nFd, F_SETFL, ::fcntl(m_nFd, F_GETFL) & ~O_NONBLOCK);
-    m_nLastError = 0;
-    return true;
+    return KeepOnlyRegularFile();
 }
 
 bool COutputFile::Write(const void* pData, size_t nCount) {

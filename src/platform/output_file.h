@@ -75,6 +75,8 @@ public:
 
 private:
     bool OpenAt(int nDirFd, const std::string& strName, const CRawFile* pKeep);
+    // Keeps the opened file when it is a regular file; closes it otherwise.
+    bool KeepOnlyRegularFile();
 
     int m_nFd = -1;
     int m_nLastError = 0;
