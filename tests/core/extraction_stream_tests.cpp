@@ -244,18 +244,26 @@ TEST_F(StreamExtractionTest, ABrokenStreamStopsTheRunInsteadOfWritingStaleBytes)
     }
 }
 
-TEST_F(StreamExtractionTest, EachChunkGoesThroughTheProviderAndARefusedChunkIsLeftOut) {
+TEST_F(StreamExtractionTest, ARefusedChunkIsLeftOutAndItsShortFileFailsTheRunByName) {
     CXorProtector protector;
     CPayloadWriter writer(Image());
     // the second chunk starts with '!', which the test provider refuses
-    writer.SetProtector(&protector, "k").SetChunkSizes({4}).AddFile("p.txt", "abcd!efgijkl");
+    writer.SetProtector(&protector, "k").SetChunkSizes({4}).AddFile("p.txt", "abcd!efgijkl").AddFile("q.txt", "mnop");
     Prepare(writer, "k");
 
-    EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 1);
+    EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 0);
 
+    // the run goes on: the short file and the next one are written, and the failure names the short one
     EXPECT_EQ(ReadFileBytes(Out("p.txt")), "abcdijkl");
-    EXPECT_EQ(protector.m_nDecrypts, 2);
-    EXPECT_TRUE(m_messages.Messages().empty());
+    EXPECT_EQ(ReadFileBytes(Out("q.txt")), "mnop");
+    EXPECT_EQ(protector.m_nDecrypts, 3);
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Error);
+    EXPECT_EQ(m_messages.Texts()[0], "These hidden files are damaged: their written length differs from their stated "
+                                     "size:\np.txt (8 of 12 bytes)");
+    ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
+    EXPECT_FALSE(m_project.m_arrRunFiles[0].bComplete);
+    EXPECT_TRUE(m_project.m_arrRunFiles[1].bComplete);
 }
 
 TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
