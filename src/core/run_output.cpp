@@ -11,7 +11,8 @@ public:
 };
 
 CRunOutput::CRunOutput(const CRunOptions& options)
-    : m_bTestOnly(options.bTestOnly), m_pHash(options.bHashOutputs ? std::make_unique<CHash>() : nullptr) {}
+    : m_bTestOnly(options.bTestOnly), m_bNoClobber(options.bNoClobber),
+      m_pHash(options.bHashOutputs ? std::make_unique<CHash>() : nullptr) {}
 
 CRunOutput::~CRunOutput() = default;
 
@@ -19,7 +20,7 @@ bool CRunOutput::Create(const CFolder& folder, const std::string& strName, const
     m_nWritten = 0;
     if (m_pHash)
         m_pHash->sha.Restart();
-    return m_bTestOnly || m_file.CreateIn(folder, strName, pKeep);
+    return m_bTestOnly || m_file.CreateIn(folder, strName, pKeep, m_bNoClobber);
 }
 
 bool CRunOutput::Write(const void* pData, size_t nCount) {

@@ -5,6 +5,7 @@
 
 #include "output_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,8 +20,11 @@ public:
     CRunOutput(const CRunOutput&) = delete;
     CRunOutput& operator=(const CRunOutput&) = delete;
 
-    // Starts strName inside folder (see COutputFile::CreateIn).
+    // Starts strName inside folder (see COutputFile::CreateIn). Under the no-clobber option an existing
+    // file of that name fails with EEXIST (see Skipped).
     bool Create(const CFolder& folder, const std::string& strName, const CRawFile* pKeep = nullptr);
+    // True after Create or Finish failed because an existing file is kept under the no-clobber option.
+    bool Skipped() const { return m_bNoClobber && m_file.LastError() == EEXIST; }
     bool Write(const void* pData, size_t nCount);
     // Finishes the file: it takes its final name. False when that fails; the file is then removed.
     bool Finish();
@@ -36,6 +40,7 @@ public:
 private:
     class CHash;
     bool m_bTestOnly;
+    bool m_bNoClobber;
     std::unique_ptr<CHash> m_pHash;
     COutputFile m_file;
     int64_t m_nWritten = 0;

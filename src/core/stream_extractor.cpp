@@ -75,6 +75,12 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
             }
         }
         if (!output.Finish()) {
+            if (output.Skipped()) {
+                // the name was taken while the file was written
+                file.bSkipped = true;
+                file.strOutput = strPath;
+                continue;
+            }
             ReportRunError({ERunError::CannotWrite, strPath, output.LastError(), {}});
             return 0;
         }

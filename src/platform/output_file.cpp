@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -130,7 +131,7 @@ COutputFile::~COutputFile() {
     Discard();
 }
 
-bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep) {
+bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting) {
     Discard();
     m_nBytesWritten = 0;
     if (strName.empty() || strName == "." || strName == "..") {
@@ -143,6 +144,10 @@ bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, cons
     }
     struct stat st {};
     if (::fstatat(folder.m_nFd, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (bKeepExisting) {
+            m_nLastError = EEXIST;
+            return false;
+        }
         if (S_ISDIR(st.st_mode)) {
             m_nLastError = EISDIR;
             return false;
@@ -167,6 +172,7 @@ bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, cons
         if (m_nFd >= 0) {
             m_strTempName = std::move(strTemp);
             m_strFinalName = strName;
+            m_bKeepExisting = bKeepExisting;
             m_nUnfinishedSlot = RegisterUnfinishedFile(JoinPath(folder.m_strPath, m_strTempName));
             m_nLastError = 0;
             return true;
@@ -190,7 +196,9 @@ bool COutputFile::PutInPlace() {
         m_nLastError = errno;
         return false;
     }
-    if (::renameat(m_nDirFd, m_strTempName.c_str(), m_nDirFd, m_strFinalName.c_str()) != 0) {
+    // without replacing, a name that appeared meanwhile is kept: the rename then fails with EEXIST
+    if (::renameat2(m_nDirFd, m_strTempName.c_str(), m_nDirFd, m_strFinalName.c_str(),
+                    m_bKeepExisting ? RENAME_NOREPLACE : 0) != 0) {
         m_nLastError = errno;
         return false;
     }
@@ -226,13 +234,14 @@ bool COutputFile::KeepOnlyRegularFile() {
     return true;
 }
 
-bool COutputFile::CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep) {
+bool COutputFile::CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep,
+                           bool bKeepExisting) {
     if (!folder.IsOpen()) {
         CloseQuietly(m_nFd);
         m_nLastError = folder.LastError() ? folder.LastError() : EBADF;
         return false;
     }
-    return OpenAt(folder, strName, pKeep);
+    return OpenAt(folder, strName, pKeep, bKeepExisting);
 }
 
 bool COutputFile::Create(const std::string& strPath) {

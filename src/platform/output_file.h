@@ -55,7 +55,10 @@ public:
     // private temporary file beside it, which Close puts in place. A symbolic link, pipe or device of
     // that name is then replaced, never written through; a folder of that name fails (EISDIR). When
     // strName is the file pKeep has open (the carrier a run is reading), it fails with EBUSY.
-    bool CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep = nullptr);
+    // With bKeepExisting, an existing file of that name is never replaced: CreateIn or Close then fail
+    // with EEXIST and the unfinished file is removed.
+    bool CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep = nullptr,
+                  bool bKeepExisting = false);
     // The same for a whole path: the rules hold for its last part.
     bool Create(const std::string& strPath);
     // Creates strPath as a new file, readable and writable by its owner only, never through a link.
@@ -89,7 +92,7 @@ public:
     int64_t BytesWritten() const { return m_nBytesWritten; }
 
 private:
-    bool OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep);
+    bool OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting);
     // Keeps the opened file when it is a regular file; closes it otherwise.
     bool KeepOnlyRegularFile();
     bool PutInPlace();
@@ -104,6 +107,7 @@ private:
     std::string m_strTempName;
     std::string m_strFinalName;
     int m_nUnfinishedSlot = -1;
+    bool m_bKeepExisting = false;
 };
 
 // Closes a descriptor handed out by ReleaseForReading that no reader took.
