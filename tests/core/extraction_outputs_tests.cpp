@@ -75,9 +75,10 @@ TEST_F(OutputsTest, TwoRunsIntoOneFolderEachLeaveWholeFilesOfOneRun) {
         CQuelmProject project;
         project.m_strSourcePath = strCarrier;
         project.m_strTargetPath = Target() + "/";
-        // no window: the runs pump nothing, so they can run side by side
         return project.Execute(nullptr);
     };
+    // the runs side by side have no window and pump nothing
+    CMessagePumpGuard noPump(nullptr);
     for (int nTrial = 0; nTrial < 8; ++nTrial) {
         int nFirst = 0, nSecond = 0;
         std::thread first([&] { nFirst = run(strFirstCarrier); });
