@@ -1,4 +1,5 @@
 // Stream extraction: one output file per file entry, written from the file streams in order.
+#include "chunk_pipeline.h"
 #include "chunk_stream.h"
 #include "code_page.h"
 #include "output_file.h"
@@ -38,6 +39,7 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         return 0;
     }
     CChunkStream stream(source, nStart, nEnd, run.strSourcePath);
+    CChunkPipeline pipeline(stream, pProtector, run.strPassword);
     CFolder target;
     target.Open(run.strTargetPath);
     const int nCodePage = AnsiCodePage();
@@ -71,17 +73,14 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
                 return 0;
             continue;
         }
-        for (uint16_t nChunk = 0; nChunk < nChunks; ++nChunk) {
-            const unsigned char* pPlain = nullptr;
-            size_t nPlain = 0;
-            EChunkRead eRead = stream.ReadPlainChunk(pProtector, run.strPassword, pPlain, nPlain);
-            if (eRead == EChunkRead::ReadFailed)
-                return 0;
-            // a chunk the provider cannot unprotect is left out of its file, which is then short
-            if (eRead == EChunkRead::Plain && !output.Write(pPlain, nPlain)) {
-                ReportRunError({ERunError::CannotWrite, strPath, output.LastError(), {}});
-                return 0;
-            }
+        // a chunk the provider cannot unprotect is left out of its file, which is then short
+        EPipelineResult eCopy = pipeline.Copy(
+            nChunks, [&](const unsigned char* pData, size_t nCount) { return output.Write(pData, nCount); });
+        if (eCopy == EPipelineResult::ReadFailed)
+            return 0;
+        if (eCopy == EPipelineResult::WriteFailed) {
+            ReportRunError({ERunError::CannotWrite, strPath, output.LastError(), {}});
+            return 0;
         }
         if (!output.Finish()) {
             if (output.Skipped()) {

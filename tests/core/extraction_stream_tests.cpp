@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 using StreamExtractionTest = ExtractionTest;
@@ -277,6 +281,41 @@ TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
     EXPECT_EQ(m_messages.Texts(),
               std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\nFile too large"});
     EXPECT_FALSE(std::filesystem::exists(Out("after")));
+}
+
+} // namespace
+
+namespace {
+
+// A provider that takes its time over every chunk and may be shared between threads.
+class CSlowProtector : public CXorProtector {
+public:
+    unsigned char* DecryptBuffer(const unsigned char* pData, int32_t nLength, const std::string& strPassword,
+                                 int32_t& nOutLength) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::lock_guard lock(m_mutex);
+        return CXorProtector::DecryptBuffer(pData, nLength, strPassword, nOutLength);
+    }
+    bool IsThreadSafe() const override { return true; }
+
+private:
+    std::mutex m_mutex;
+};
+
+TEST_F(StreamExtractionTest, ALongFileKeepsTheWindowServedAndItsChunksInOrder) {
+    CSlowProtector protector;
+    CPayloadWriter writer(Image());
+    writer.SetProtector(&protector, "k").SetChunkSizes({10}).AddFile("slow.txt", Chunked(120));
+    Prepare(writer, "k");
+
+    EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(Out("slow.txt")), Chunked(120));
+    // twelve chunks of 40 ms: the window was served inside the file, not only before it
+    size_t nPumps = 0;
+    for (const auto& event : m_window.Events())
+        nPumps += event.eKind == SWindowEvent::Pump ? 1 : 0;
+    EXPECT_GE(nPumps, 3u);
 }
 
 } // namespace
