@@ -50,6 +50,36 @@ bool ReadAt(int nFd, uint64_t nOffset, void* pBuffer, size_t nCount) {
     return true;
 }
 
+// Bytes of a file read a window at a time, for reads at rising offsets.
+class CReadWindow {
+public:
+    explicit CReadWindow(int nFd) : m_nFd(nFd) {}
+
+    // The nCount bytes at nOffset (at most the window's size), or nullptr when the file ends before.
+    const unsigned char* Bytes(uint64_t nOffset, size_t nCount) {
+        if (nOffset < m_nStart || nOffset - m_nStart + nCount > m_nLength) {
+            m_nStart = nOffset;
+            m_nLength = 0;
+            while (m_nLength < nCount) {
+                ssize_t nRead = ::pread(m_nFd, m_aBuffer + m_nLength, sizeof m_aBuffer - m_nLength,
+                                        static_cast<off_t>(nOffset + m_nLength));
+                if (nRead < 0 && errno == EINTR)
+                    continue;
+                if (nRead <= 0)
+                    return nullptr;
+                m_nLength += static_cast<size_t>(nRead);
+            }
+        }
+        return m_aBuffer + (nOffset - m_nStart);
+    }
+
+private:
+    int m_nFd;
+    uint64_t m_nStart = 0;
+    size_t m_nLength = 0;
+    unsigned char m_aBuffer[8192];
+};
+
 uint64_t AddSaturating(uint64_t a, uint64_t b) {
     return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
@@ -182,23 +212,27 @@ CZipDirectory::EEndRecord CZipDirectory::ReadDirectoryAt(int nFd, const std::str
 }
 
 bool CZipDirectory::SpansAreSeparate(int nFd) const {
-    std::vector<std::pair<uint64_t, uint64_t>> spans;
-    spans.reserve(m_records.size());
-    for (const SRecord& record : m_records) {
-        unsigned char aHeader[g_nLocalHeaderSize];
-        if (!ReadAt(nFd, record.nLocalOffset, aHeader, sizeof aHeader) || !HasSignature(aHeader, 3, 4))
+    // the local headers are read in file order through one window, so that an archive of many small
+    // entries costs a few reads rather than one per entry
+    std::vector<const SRecord*> order;
+    order.reserve(m_records.size());
+    for (const SRecord& record : m_records)
+        order.push_back(&record);
+    std::sort(order.begin(), order.end(),
+              [](const SRecord* a, const SRecord* b) { return a->nLocalOffset < b->nLocalOffset; });
+    CReadWindow window(nFd);
+    uint64_t nPreviousEnd = 0;
+    for (const SRecord* pRecord : order) {
+        const unsigned char* pHeader = window.Bytes(pRecord->nLocalOffset, g_nLocalHeaderSize);
+        if (pHeader == nullptr || !HasSignature(pHeader, 3, 4))
             continue;
-        uint64_t nEnd = AddSaturating(record.nLocalOffset,
-                                      g_nLocalHeaderSize + Get16(aHeader + 26) + uint64_t{Get16(aHeader + 28)});
-        nEnd = AddSaturating(nEnd, record.nCompressedSize);
-        if (nEnd > m_nDirectoryOffset)
+        uint64_t nEnd = AddSaturating(pRecord->nLocalOffset,
+                                      g_nLocalHeaderSize + Get16(pHeader + 26) + uint64_t{Get16(pHeader + 28)});
+        nEnd = AddSaturating(nEnd, pRecord->nCompressedSize);
+        // spans in order of their starts overlap only where one starts before the one before it ends
+        if (nEnd > m_nDirectoryOffset || pRecord->nLocalOffset < nPreviousEnd)
             return false;
-        spans.emplace_back(record.nLocalOffset, nEnd);
-    }
-    std::sort(spans.begin(), spans.end());
-    for (size_t i = 1; i < spans.size(); ++i) {
-        if (spans[i].first < spans[i - 1].second)
-            return false;
+        nPreviousEnd = nEnd;
     }
     return true;
 }
