@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -119,6 +120,18 @@ bool CFolder::OpenSubFolder(const CFolder& parent, const std::string& strName) {
     if (::fstatat(parent.m_nFd, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
         m_nLastError = ELOOP;
     return false;
+}
+
+int64_t CFolder::AvailableBytes() {
+    struct statvfs fs;
+    if (::fstatvfs(m_nFd, &fs) != 0) {
+        m_nLastError = errno;
+        return -1;
+    }
+    // a product beyond the range means more than any entry can declare
+    if (fs.f_frsize != 0 && fs.f_bavail > static_cast<uint64_t>(INT64_MAX) / fs.f_frsize)
+        return INT64_MAX;
+    return static_cast<int64_t>(fs.f_bavail * fs.f_frsize);
 }
 
 void CFolder::Close() {

@@ -34,6 +34,9 @@ public:
     void Close();
     bool IsOpen() const { return m_nFd >= 0; }
     int LastError() const { return m_nLastError; }
+    // The bytes an unprivileged writer can still put on the folder's file system; -1 when the system
+    // does not say (LastError then holds its reason).
+    int64_t AvailableBytes();
     // The path the folder was opened by, for messages and for removing unfinished files.
     const std::string& Path() const { return m_strPath; }
 

@@ -1,7 +1,13 @@
 // Compressed extraction: the private temporary archive, unpacking with folders, entries that would
-// leave the target folder, links, and the reader's errors.
+// leave the target folder, links, the reader's errors, entries that lie about their size or share
+// bytes, free space, and names in the ANSI code page.
 #include "extraction_fixture.h"
+#include "run_error.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -14,6 +20,13 @@ CPayloadWriter ZipPayload(const std::string& strImage, const std::vector<SZipEnt
     for (size_t i = 0; i < (nListed ? nListed : entries.size()); ++i)
         writer.AddFile(i < entries.size() ? entries[i].strName : "extra", "");
     writer.SetZipStream(MakeZip(entries));
+    return writer;
+}
+
+// A compressed payload holding the archive given as it is.
+CPayloadWriter ArchivePayload(const std::string& strImage, const std::string& strZip) {
+    CPayloadWriter writer(strImage);
+    writer.AddFile("listed.txt", "").SetZipStream(strZip);
     return writer;
 }
 
@@ -30,8 +43,8 @@ TEST_F(ZipExtractionTest, UnpacksFilesUnderTheirFoldersAndPostsOncePerEntry) {
 
     EXPECT_EQ(ReadFileBytes(Out("top.txt")), "top");
     EXPECT_EQ(ReadFileBytes(Out("docs/deep/inner.txt")), "inner");
-    EXPECT_TRUE(std::filesystem::is_directory(Out("empty")));
-    EXPECT_EQ(Names(Target()), (std::set<std::string>{"top.txt", "empty", "docs"}));
+    // folder entries make no folder; a file inside one does
+    EXPECT_EQ(Names(Target()), (std::set<std::string>{"top.txt", "docs"}));
     std::vector<SWindowEvent> expected = {{SWindowEvent::Post, WM_EXTRACT_FILE, 1, 3, {}},
                                           {SWindowEvent::Pump, 0, 0, 0, {}}};
     for (intptr_t i = 1; i <= 4; ++i) {
@@ -265,6 +278,321 @@ TEST_F(ZipExtractionTest, AFullDiskWhileUnpackingNamesTheFileAndRemovesTheArchiv
                                                            "insure there is enough space in your temp directory\n" +
                                                            Out("zeros.bin") + ": File too large"});
     EXPECT_TRUE(Names(TempFolderPath()).empty());
+}
+
+} // namespace
+
+namespace {
+
+// Little-endian fields of a zip archive, for fixtures that change a real archive made with libzip.
+uint32_t Get32(const std::string& str, size_t nAt) {
+    uint32_t n = 0;
+    for (int i = 3; i >= 0; --i)
+        n = n << 8 | static_cast<unsigned char>(str[nAt + static_cast<size_t>(i)]);
+    return n;
+}
+
+void Put16(std::string& str, size_t nAt, uint32_t n) {
+    str[nAt] = static_cast<char>(n);
+    str[nAt + 1] = static_cast<char>(n >> 8);
+}
+
+void Put32(std::string& str, size_t nAt, uint32_t n) {
+    Put16(str, nAt, n);
+    Put16(str, nAt + 2, n >> 16);
+}
+
+// Where the records of an archive without comment lie: its local headers and central directory
+// records, in the directory's order.
+struct SZipRecords {
+    std::vector<size_t> locals;
+    std::vector<size_t> centrals;
+    size_t nDirectory = 0;
+};
+
+SZipRecords FindRecords(const std::string& strZip) {
+    SZipRecords records;
+    size_t nEnd = strZip.size() - 22;
+    records.nDirectory = Get32(strZip, nEnd + 16);
+    size_t nAt = records.nDirectory;
+    for (unsigned i = 0; i < (Get32(strZip, nEnd + 8) & 0xFFFF); ++i) {
+        records.centrals.push_back(nAt);
+        records.locals.push_back(Get32(strZip, nAt + 42));
+        nAt += 46 + (Get32(strZip, nAt + 28) & 0xFFFF) + (Get32(strZip, nAt + 30) & 0xFFFF) +
+               (Get32(strZip, nAt + 32) & 0xFFFF);
+    }
+    return records;
+}
+
+// Sets the uncompressed size entry i declares, in its local header and in the central directory.
+std::string WithDeclaredSize(std::string strZip, size_t i, uint32_t nSize) {
+    SZipRecords records = FindRecords(strZip);
+    Put32(strZip, records.locals[i] + 22, nSize);
+    Put32(strZip, records.centrals[i] + 24, nSize);
+    return strZip;
+}
+
+// Replaces every occurrence of a name (in the local headers and the directory) by bytes of the same
+// length, leaving the UTF-8 flag as libzip set it.
+std::string WithNameBytes(std::string strZip, const std::string& strFrom, const std::string& strTo) {
+    for (size_t nAt = strZip.find(strFrom); nAt != std::string::npos; nAt = strZip.find(strFrom, nAt + 1))
+        strZip.replace(nAt, strFrom.size(), strTo);
+    return strZip;
+}
+
+// Bytes deflate cannot shrink.
+std::string Noise(size_t nSize) {
+    std::string str(nSize, '\0');
+    uint32_t nState = 2463534242u;
+    for (auto& c : str) {
+        nState ^= nState << 13;
+        nState ^= nState >> 17;
+        nState ^= nState << 5;
+        c = static_cast<char>(nState);
+    }
+    return str;
+}
+
+// Records the run's failures instead of showing them.
+class CRecordedErrors {
+public:
+    CRecordedErrors() : m_guard([this](const CRunError& error) { m_errors.push_back(error); }) {}
+    const std::vector<CRunError>& Errors() const { return m_errors; }
+
+private:
+    std::vector<CRunError> m_errors;
+    CRunErrorSinkGuard m_guard;
+};
+
+// Sets or clears an environment variable for one test.
+class CScopedEnv {
+public:
+    CScopedEnv(const char* szName, const char* szValue) : m_strName(szName) {
+        if (const char* szOld = std::getenv(szName))
+            m_strOld = szOld;
+        if (szValue != nullptr)
+            setenv(szName, szValue, 1);
+        else
+            unsetenv(szName);
+    }
+    ~CScopedEnv() {
+        if (m_strOld)
+            setenv(m_strName.c_str(), m_strOld->c_str(), 1);
+        else
+            unsetenv(m_strName.c_str());
+    }
+    CScopedEnv(const CScopedEnv&) = delete;
+    CScopedEnv& operator=(const CScopedEnv&) = delete;
+
+private:
+    std::string m_strName;
+    std::optional<std::string> m_strOld;
+};
+
+TEST_F(ZipExtractionTest, AnEntryLargerThanItDeclaresFailsWithNothingOfItLeft) {
+    // 1 MiB of one letter deflates to about a kilobyte and declares 4,096 bytes
+    std::string strZip = MakeZip(
+        {{"first.txt", "first", false}, {"big.txt", std::string(1 << 20, 'a'), false}, {"after.txt", "after", false}});
+    Prepare(ArchivePayload(Image(), WithDeclaredSize(strZip, 1, 4096)));
+    CRecordedErrors errors;
+    int nResult;
+    {
+        // writing a byte past the declared size would fail as a full disk does, with another error
+        CFileSizeLimit limit(4096);
+        nResult = m_project.ExtractCompressed(nullptr, &m_window);
+    }
+
+    EXPECT_EQ(nResult, 0);
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_EQ(errors.Errors()[0].eKind, ERunError::ArchiveDamaged);
+    EXPECT_EQ(errors.Errors()[0].strPath, Out("big.txt"));
+    EXPECT_EQ(errors.Errors()[0].strDetail, "larger than its declared size");
+    // the entry before it is whole; nothing of it, nor of its unfinished file, is left
+    EXPECT_EQ(Names(Target()), std::set<std::string>{"first.txt"});
+    EXPECT_EQ(ReadFileBytes(Out("first.txt")), "first");
+    EXPECT_TRUE(Names(TempFolderPath()).empty());
+}
+
+TEST_F(ZipExtractionTest, AnEntryThatIsShortOrFailsItsChecksumLeavesNoFile) {
+    std::string strZip = MakeZip({{"data.bin", Noise(100000), false}});
+    const std::pair<const char*, std::string> cases[] = {
+        {"declares more than it holds", WithDeclaredSize(strZip, 0, 150000)},
+        {"declares less by one byte", WithDeclaredSize(strZip, 0, 99999)},
+        {"checksum", WithBadChecksum(strZip)},
+    };
+    for (const auto& [szWhat, strDamaged] : cases) {
+        SCOPED_TRACE(szWhat);
+        Prepare(ArchivePayload(Image(), strDamaged));
+        CRecordedErrors errors;
+
+        EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
+
+        ASSERT_EQ(errors.Errors().size(), 1u);
+        EXPECT_EQ(errors.Errors()[0].eKind, ERunError::ArchiveDamaged);
+        EXPECT_EQ(errors.Errors()[0].strPath, Out("data.bin"));
+        EXPECT_TRUE(Names(Target()).empty());
+    }
+}
+
+TEST_F(ZipExtractionTest, OverlappingEntriesAreRefusedBeforeAnythingIsUnpacked) {
+    std::string strZip = MakeZip({{"a.txt", Noise(3000), false}, {"b.txt", "bee", false}, {"c.txt", "sea", false}});
+    SZipRecords records = FindRecords(strZip);
+    // every directory record names the first local entry: three times its output from one copy
+    std::string strShared = strZip;
+    for (size_t i : {size_t{1}, size_t{2}})
+        strShared.replace(records.centrals[i] + 16, 12, strZip, records.centrals[0] + 16, 12);
+    for (size_t i : {size_t{1}, size_t{2}})
+        Put32(strShared, records.centrals[i] + 42, 0);
+    // the first entry's compressed data runs into the second's header
+    std::string strIntoNext = strZip;
+    Put32(strIntoNext, records.centrals[0] + 20, Get32(strZip, records.centrals[0] + 20) + 1);
+    // the last entry's compressed data runs into the central directory
+    std::string strIntoDirectory = strZip;
+    Put32(strIntoDirectory, records.centrals[2] + 20,
+          static_cast<uint32_t>(records.nDirectory - records.locals[2] - 30 - 5 + 1));
+    const std::pair<const char*, std::string> cases[] = {
+        {"one local entry for every record", strShared},
+        {"into the next entry", strIntoNext},
+        {"into the central directory", strIntoDirectory},
+    };
+    for (const auto& [szWhat, strDamaged] : cases) {
+        SCOPED_TRACE(szWhat);
+        size_t nPostsBefore = m_window.Posts().size();
+        Prepare(ArchivePayload(Image(), strDamaged));
+        CRecordedErrors errors;
+
+        EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
+
+        ASSERT_EQ(errors.Errors().size(), 1u);
+        EXPECT_EQ(errors.Errors()[0].eKind, ERunError::ArchiveDamaged);
+        EXPECT_EQ(errors.Errors()[0].strDetail, "overlapping entries");
+        EXPECT_TRUE(Names(Target()).empty());
+        EXPECT_TRUE(Names(TempFolderPath()).empty());
+        // no entry was started
+        EXPECT_EQ(m_window.Posts().size(), nPostsBefore + 1);
+    }
+}
+
+TEST_F(ZipExtractionTest, EntriesSideBySideInAStoredArchiveAreNotTakenForOverlapping) {
+    // entries of every size, stored and deflated, up to the directory's first byte
+    std::vector<SZipEntry> entries = {{"empty.txt", "", false}, {"one.txt", "1", false}};
+    for (int i = 0; i < 20; ++i)
+        entries.push_back({"noise" + std::to_string(i) + ".bin", Noise(static_cast<size_t>(i) * 977), false});
+    Prepare(ZipPayload(Image(), entries));
+
+    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
+
+    EXPECT_EQ(Names(Target()).size(), entries.size());
+    EXPECT_EQ(ReadFileBytes(Out("noise19.bin")), Noise(19 * 977));
+}
+
+// A small file system mounted over a folder for one test; mounting needs the right to mount.
+class CSmallFileSystem {
+public:
+    CSmallFileSystem(const std::string& strFolder, const char* szSize) : m_strFolder(strFolder) {
+        std::string strOptions = std::string("size=") + szSize;
+        m_bMounted = ::mount("tmpfs", strFolder.c_str(), "tmpfs", 0, strOptions.c_str()) == 0;
+        m_nError = errno;
+    }
+    ~CSmallFileSystem() {
+        if (m_bMounted)
+            ::umount2(m_strFolder.c_str(), MNT_DETACH);
+    }
+    CSmallFileSystem(const CSmallFileSystem&) = delete;
+    CSmallFileSystem& operator=(const CSmallFileSystem&) = delete;
+    bool Mounted() const { return m_bMounted; }
+    int Error() const { return m_nError; }
+
+private:
+    std::string m_strFolder;
+    bool m_bMounted = false;
+    int m_nError = 0;
+};
+
+TEST_F(ZipExtractionTest, AnEntryLargerThanTheFreeSpaceFailsBeforeAnyOfItIsWritten) {
+    CSmallFileSystem small(Target(), "256k");
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(small.Error());
+    // the zeros take a few kilobytes in the archive and 4 MiB unpacked
+    Prepare(ZipPayload(Image(), {{"small.txt", "small", false}, {"zeros.bin", std::string(4 << 20, '\0'), false}}));
+    CRecordedErrors errors;
+    int nResult;
+    {
+        // a write would fail at 64 KiB with another error: ENOSPC shows the entry was refused before
+        CFileSizeLimit limit(64 * 1024);
+        nResult = m_project.ExtractCompressed(nullptr, &m_window);
+    }
+
+    EXPECT_EQ(nResult, 0);
+
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_EQ(errors.Errors()[0].eKind, ERunError::ArchiveWrite);
+    EXPECT_EQ(errors.Errors()[0].strPath, Out("zeros.bin"));
+    EXPECT_EQ(errors.Errors()[0].nSystemError, ENOSPC);
+    EXPECT_EQ(Names(Target()), std::set<std::string>{"small.txt"});
+    EXPECT_TRUE(Names(TempFolderPath()).empty());
+
+    // a run that only tests writes nothing, so it needs no room
+    m_project.m_runOptions.bTestOnly = true;
+    m_project.m_arrRunFiles.clear();
+    std::filesystem::remove(Out("small.txt"));
+    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
+    EXPECT_EQ(errors.Errors().size(), 1u);
+    ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
+    EXPECT_EQ(m_project.m_arrRunFiles[1].nWritten, 4 << 20);
+    EXPECT_TRUE(Names(Target()).empty());
+}
+
+TEST_F(ZipExtractionTest, ARunThatOnlyTestsMakesNoFolders) {
+    Prepare(ZipPayload(Image(), {{"docs/", "", false}, {"docs/deep/inner.txt", "inner", false}}));
+    m_project.m_runOptions.bTestOnly = true;
+    m_project.m_runOptions.bHashOutputs = true;
+
+    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
+
+    EXPECT_TRUE(Names(Target()).empty());
+    ASSERT_EQ(m_project.m_arrRunFiles.size(), 1u);
+    EXPECT_EQ(m_project.m_arrRunFiles[0].strName, "docs/deep/inner.txt");
+    EXPECT_TRUE(m_project.m_arrRunFiles[0].bComplete);
+    EXPECT_TRUE(m_project.m_arrRunFiles[0].strOutput.empty());
+    // SHA-256 of "inner"
+    EXPECT_EQ(m_project.m_arrRunFiles[0].strSha256.substr(0, 8), "33bf6fbd");
+}
+
+TEST_F(ZipExtractionTest, NamesWithoutTheUtf8FlagAreReadInTheAnsiCodePage) {
+    struct SCase {
+        const char* szLocale;
+        std::string strZip;
+        std::string strWritten;
+    };
+    // "e" stands in for the byte libzip would not take as a name, patched in afterwards
+    std::string strLatin = WithNameBytes(MakeZip({{"cafe.txt", "latin", false}}), "cafe.txt", "caf\xE9.txt");
+    std::string strFlagged = MakeZip({{"caf\xC3\xA9.txt", "flagged", false}});
+    // a double-byte character whose second byte is a backslash stays one character
+    std::string strKanji = WithNameBytes(MakeZip({{"dir/XY.txt", "kanji", false}}), "XY", "\x95\x5C");
+    // the UTF-8 flag is bit 11 of the general purpose flags: clear in the patched archives, set here
+    ASSERT_EQ(Get32(strLatin, 6) & 0x800, 0u);
+    ASSERT_EQ(Get32(strFlagged, 6) & 0x800, 0x800u);
+    const SCase cases[] = {
+        {"en_US.UTF-8", strLatin, "caf\xC3\xA9.txt"},
+        {"en_US.UTF-8", strFlagged, "caf\xC3\xA9.txt"},
+        {"ja_JP.UTF-8", strKanji, "dir/\xE8\xA1\xA8.txt"},
+        {"ja_JP.UTF-8", strFlagged, "caf\xC3\xA9.txt"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.strWritten + " under " + row.szLocale);
+        std::filesystem::remove_all(Target());
+        std::filesystem::create_directory(Target());
+        m_project.m_arrRunFiles.clear();
+        CScopedEnv locale("LC_ALL", row.szLocale);
+        Prepare(ArchivePayload(Image(), row.strZip));
+
+        EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
+
+        EXPECT_TRUE(std::filesystem::is_regular_file(Out(row.strWritten)));
+        ASSERT_EQ(m_project.m_arrRunFiles.size(), 1u);
+        EXPECT_EQ(m_project.m_arrRunFiles[0].strName, row.strWritten);
+    }
 }
 
 } // namespace
