@@ -596,3 +596,39 @@ TEST_F(ZipExtractionTest, NamesWithoutTheUtf8FlagAreReadInTheAnsiCodePage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZipExtractionTest, ManyEntriesUnpackedSideBySideKeepTheOrderOfTheArchive) {
+    // entries of very different sizes finish out of order on several cores; a repeated name still
+    // ends as the later entry, and a failure keeps every entry before it
+    std::vector<SZipEntry> entries;
+    for (int i = 0; i < 40; ++i)
+        entries.push_back({"f" + std::to_string(i) + ".bin", Noise(i % 3 == 0 ? 300000 : 10 + i), false});
+    entries.push_back({"same.txt", Noise(400000), false});
+    entries.push_back({"./same.txt", "the later one", false});
+    Prepare(ArchivePayload(Image(), MakeZip(entries)));
+
+    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(Out("same.txt")), "the later one");
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(ReadFileBytes(Out("f" + std::to_string(i) + ".bin")), entries[static_cast<size_t>(i)].strData);
+    ASSERT_EQ(m_project.m_arrRunFiles.size(), entries.size());
+    EXPECT_EQ(m_project.m_arrRunFiles[7].strName, "f7.bin");
+
+    // the same archive with a bad checksum in entry 30: entries 0 to 29 are written, none after it
+    std::filesystem::remove_all(Target());
+    std::filesystem::create_directory(Target());
+    entries[30].strData = std::string(1000, 'c');
+    std::string strZip = MakeZip(entries);
+    std::string strBad = WithDeclaredSize(strZip, 30, 999);
+    Prepare(ArchivePayload(Image(), strBad));
+    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_TRUE(std::filesystem::exists(Out("f" + std::to_string(i) + ".bin"))) << i;
+    for (int i = 30; i < 40; ++i)
+        EXPECT_FALSE(std::filesystem::exists(Out("f" + std::to_string(i) + ".bin"))) << i;
+}
+
+} // namespace
