@@ -73,9 +73,11 @@ struct SImageListDeleter {
 using CImagePtr = std::unique_ptr<Image, SImageListDeleter>;
 
 // Reads the first frame of the image in [pData, pData + nLength) as strFormat: its facts only when
-// bPixels is false. Every allowed format reads from memory, so the library works on these bytes
-// directly. Warnings (a slightly damaged file that still decodes) do not make the read fail.
-CImagePtr ReadFirstFrame(const void* pData, size_t nLength, const std::string& strFormat, bool bPixels) {
+// bPixels is false; a JPEG at a reduced size when a size hint ("WxH") is given. Every allowed format
+// reads from memory, so the library works on these bytes directly. Warnings (a slightly damaged file
+// that still decodes) do not make the read fail.
+CImagePtr ReadFirstFrame(const void* pData, size_t nLength, const std::string& strFormat, bool bPixels,
+                         const std::string& strSizeHint) {
     std::unique_ptr<ImageInfo, SImageInfoDeleter> pInfo(CloneImageInfo(nullptr));
     if (!pInfo)
         return nullptr;
@@ -84,6 +86,9 @@ CImagePtr ReadFirstFrame(const void* pData, size_t nLength, const std::string& s
     // the format is named, so the library does not guess again from the content or a file name
     std::snprintf(pInfo->magick, sizeof pInfo->magick, "%s", strFormat.c_str());
     std::snprintf(pInfo->filename, sizeof pInfo->filename, "%s:", strFormat.c_str());
+    // other formats read a size as the dimensions of raw data, so it goes to the JPEG reader only
+    if (bPixels && strFormat == "JPEG" && !strSizeHint.empty())
+        CloneString(&pInfo->size, strSizeHint.c_str());
     ExceptionInfo exception;
     GetExceptionInfo(&exception);
     CImagePtr pImage(bPixels ? BlobToImage(pInfo.get(), pData, nLength, &exception)
@@ -102,9 +107,18 @@ CImagePtr ReadFirstFrame(const void* pData, size_t nLength, const std::string& s
     return pImage;
 }
 
+// The image's own width and height; a JPEG decoded at a reduced size keeps them apart.
+int64_t OwnColumns(const Image& image) {
+    return static_cast<int64_t>(image.magick_columns != 0 ? image.magick_columns : image.columns);
+}
+
+int64_t OwnRows(const Image& image) {
+    return static_cast<int64_t>(image.magick_rows != 0 ? image.magick_rows : image.rows);
+}
+
 bool WithinSizeLimits(const Image& image) {
-    const auto nColumns = static_cast<int64_t>(image.columns);
-    const auto nRows = static_cast<int64_t>(image.rows);
+    const int64_t nColumns = OwnColumns(image);
+    const int64_t nRows = OwnRows(image);
     return nColumns <= g_nMaxImageSide && nRows <= g_nMaxImageSide && nColumns * nRows <= g_nMaxImagePixels;
 }
 
@@ -131,6 +145,11 @@ int32_t CImageDecoder::ImageTypeOfFormat(const std::string& strFormat) {
         if (strFormat == format.szName)
             return format.nType;
     return 0;
+}
+
+void CImageDecoder::SetSizeHint(int32_t nWidth, int32_t nHeight) {
+    m_nHintWidth = std::max(nWidth, 0);
+    m_nHintHeight = std::max(nHeight, 0);
 }
 
 bool CImageDecoder::Ping(const std::string& strPath, CRunError* pError) {
@@ -197,7 +216,10 @@ bool CImageDecoder::Read(const void* pData, size_t nLength, bool bPixels, std::s
         strFormat = "TGA";
     if (!IsAllowedFormat(strFormat))
         return false;
-    CImagePtr pImage = ReadFirstFrame(pData, nLength, strFormat, bPixels);
+    std::string strSizeHint;
+    if (m_nHintWidth > 0 && m_nHintHeight > 0)
+        strSizeHint = std::to_string(m_nHintWidth) + "x" + std::to_string(m_nHintHeight);
+    CImagePtr pImage = ReadFirstFrame(pData, nLength, strFormat, bPixels, strSizeHint);
     if (!pImage)
         return false;
     if (!WithinSizeLimits(*pImage)) {
@@ -205,8 +227,10 @@ bool CImageDecoder::Read(const void* pData, size_t nLength, bool bPixels, std::s
         return false;
     }
     m_strDecoderFormat = pImage->magick;
-    m_nWidth = static_cast<int32_t>(pImage->columns);
-    m_nHeight = static_cast<int32_t>(pImage->rows);
+    m_nWidth = static_cast<int32_t>(OwnColumns(*pImage));
+    m_nHeight = static_cast<int32_t>(OwnRows(*pImage));
+    m_nPixelWidth = static_cast<int32_t>(pImage->columns);
+    m_nPixelHeight = static_cast<int32_t>(pImage->rows);
     m_nImageType = ImageTypeOfFormat(m_strDecoderFormat);
     if (bPixels)
         m_pPixels.reset(new SPixels{std::move(pImage)});
@@ -219,18 +243,18 @@ std::vector<uint8_t> CImageDecoder::GetRgba() const {
     if (!m_pPixels)
         return pixels;
     const Image& image = *m_pPixels->pImage;
-    const size_t nPixels = size_t(m_nWidth) * size_t(m_nHeight);
+    const size_t nPixels = size_t(m_nPixelWidth) * size_t(m_nPixelHeight);
     pixels.resize(nPixels * 4);
     ExceptionInfo exception;
     GetExceptionInfo(&exception);
+    const auto nColumns = static_cast<unsigned long>(m_nPixelWidth);
+    const auto nRows = static_cast<unsigned long>(m_nPixelHeight);
     unsigned int nResult;
     if (image.matte) {
-        nResult = DispatchImage(&image, 0, 0, static_cast<unsigned long>(m_nWidth),
-                                static_cast<unsigned long>(m_nHeight), "RGBA", CharPixel, pixels.data(), &exception);
+        nResult = DispatchImage(&image, 0, 0, nColumns, nRows, "RGBA", CharPixel, pixels.data(), &exception);
     } else {
         // an image without transparency is opaque; its stored opacity values are not to be trusted
-        nResult = DispatchImage(&image, 0, 0, static_cast<unsigned long>(m_nWidth),
-                                static_cast<unsigned long>(m_nHeight), "RGB", CharPixel, pixels.data(), &exception);
+        nResult = DispatchImage(&image, 0, 0, nColumns, nRows, "RGB", CharPixel, pixels.data(), &exception);
         if (nResult == MagickPass) {
             for (size_t i = nPixels; i-- > 0;) {
                 pixels[i * 4 + 3] = 255;

@@ -1,7 +1,8 @@
 // Reads a carrier image with GraphicsMagick: the format is recognised from the content, and only the
 // image's own bytes are given to the decoder, the payload left out. Those bytes are mapped from the file
 // and handed over as they are, never copied or read whole. Ping learns the size and format without
-// decoding a pixel (the probe); Load decodes the pixels (the preview).
+// decoding a pixel (the probe); Load decodes the pixels (the preview), a JPEG at a reduced size when a
+// size hint allows it.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,11 @@ public:
     bool PingFromMemory(const void* pData, size_t nLength);
     bool LoadFromMemory(const void* pData, size_t nLength);
 
+    // Lets Load decode a JPEG at a reduced size that is still at least nWidth x nHeight (libjpeg scales
+    // by 1/2, 1/4 or 1/8 while decoding); 0 x 0, the default, decodes every pixel. Other formats are
+    // always decoded in full.
+    void SetSizeHint(int32_t nWidth, int32_t nHeight);
+
     // True after a successful Load (pixels are held); a successful Ping holds none.
     bool IsValid() const { return m_pPixels != nullptr; }
     int32_t Width() const { return m_nWidth; }
@@ -36,7 +42,11 @@ public:
     // The decoder's own name of the format ("PNG", "BMP3", ...).
     const std::string& DecoderFormat() const { return m_strDecoderFormat; }
 
-    // The decoded pixels, 8-bit R, G, B, A per pixel, rows from top to bottom; empty when not valid.
+    // The size of the decoded pixels: Width() x Height() unless a size hint reduced them.
+    int32_t PixelWidth() const { return m_nPixelWidth; }
+    int32_t PixelHeight() const { return m_nPixelHeight; }
+    // The decoded pixels, PixelWidth() x PixelHeight(), 8-bit R, G, B, A per pixel, rows from top to
+    // bottom; empty when not valid.
     std::vector<uint8_t> GetRgba() const;
 
     // The image type code for a decoder format name.
@@ -51,6 +61,10 @@ private:
     std::unique_ptr<SPixels> m_pPixels;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
+    int32_t m_nPixelWidth = 0;
+    int32_t m_nPixelHeight = 0;
     int32_t m_nImageType = -1;
     std::string m_strDecoderFormat;
+    int32_t m_nHintWidth = 0;
+    int32_t m_nHintHeight = 0;
 };

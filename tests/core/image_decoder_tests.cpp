@@ -80,6 +80,31 @@ TEST(ImageDecoderTest, PingGivesTheSizeAndFormatTheDecodeGivesWithoutDecodingPix
     }
 }
 
+TEST(ImageDecoderTest, ASizeHintDecodesAJpegSmallerAndNoOtherFormat) {
+    CImageDecoder jpeg;
+    jpeg.SetSizeHint(5, 3);
+    ASSERT_TRUE(jpeg.Load(TestDataPath("image.jpg")));
+    EXPECT_EQ(jpeg.Width(), 40) << "the image's own size is kept";
+    EXPECT_EQ(jpeg.Height(), 30);
+    EXPECT_EQ(jpeg.PixelWidth(), 5) << "decoded at an eighth";
+    EXPECT_EQ(jpeg.PixelHeight(), 4);
+    EXPECT_EQ(jpeg.GetRgba().size(), 5u * 4u * 4u);
+
+    CImageDecoder half;
+    half.SetSizeHint(20, 12);
+    ASSERT_TRUE(half.Load(TestDataPath("image.jpg")));
+    EXPECT_EQ(half.PixelWidth(), 20) << "never smaller than the hint";
+    EXPECT_EQ(half.PixelHeight(), 15);
+
+    for (const char* szFile : {"image.png", "image.bmp", "image.tga"}) {
+        CImageDecoder other;
+        other.SetSizeHint(5, 3);
+        ASSERT_TRUE(other.Load(TestDataPath(szFile))) << szFile;
+        EXPECT_EQ(other.PixelWidth(), 40) << szFile;
+        EXPECT_EQ(other.PixelHeight(), 30) << szFile;
+    }
+}
+
 TEST(ImageDecoderTest, TheLibraryLeavesTheSignalHandlersAlone) {
     CImageDecoder decoder;
     ASSERT_TRUE(decoder.Load(TestDataPath("image.png")));
