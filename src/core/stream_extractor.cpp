@@ -53,7 +53,8 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         file.strName = AnsiToUtf8(entry.m_strName, nCodePage);
         file.nDeclared = entry.m_nSize;
         CRunOutput output(run.options);
-        if (!NamesFileInTarget(strName) || !output.Create(target, strName, &source)) {
+        const bool bCreated = NamesFileInTarget(strName) && output.Create(target, strName, &source);
+        if (!bCreated && !output.Skipped()) {
             ReportRunError(
                 {ERunError::CannotCreate, strPath, NamesFileInTarget(strName) ? output.LastError() : EISDIR, {}});
             return 0;
@@ -62,6 +63,14 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         uint16_t nChunks = 0;
         if (!stream.ReadChunkCount(nChunks))
             return 0;
+        if (!bCreated) {
+            // an existing file is kept: its stream is read past, nothing is written
+            file.bSkipped = true;
+            file.strOutput = strPath;
+            if (!stream.SkipChunks(nChunks))
+                return 0;
+            continue;
+        }
         for (uint16_t nChunk = 0; nChunk < nChunks; ++nChunk) {
             const unsigned char* pPlain = nullptr;
             size_t nPlain = 0;
