@@ -1,29 +1,36 @@
 #include "image_decoder.h"
 
+#include "mapped_region.h"
 #include "payload_layout.h"
 #include "raw_file.h"
+#include "run_error.h"
 
-#include <Magick++.h>
-// the resource limits are only in the C interface
 #include <magick/api.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
 
 // Limits that make the decoder refuse an image claiming enormous dimensions before it allocates
-// its pixels.
+// its pixels; the probe holds every image to them as well.
 constexpr int64_t g_nMaxImageSide = 65535;
 constexpr int64_t g_nMaxImagePixels = 64LL * 1024 * 1024;
+
+constexpr char g_szNotAnImage[] = "not an image this program reads";
 
 void InitializeDecoderOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        Magick::InitializeMagick(nullptr);
-        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, g_nMaxImageSide);
-        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, g_nMaxImageSide);
-        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, g_nMaxImagePixels);
+        // no signal handlers of the library's own: the program's handlers (or the default action)
+        // decide what an interrupt does
+        InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, nullptr);
+        SetMagickResourceLimit(WidthResource, g_nMaxImageSide);
+        SetMagickResourceLimit(HeightResource, g_nMaxImageSide);
+        SetMagickResourceLimit(PixelsResource, g_nMaxImagePixels);
     });
 }
 
@@ -46,56 +53,80 @@ bool IsAllowedFormat(const std::string& strFormat) {
 // The format named by the content's first bytes, or empty when none is recognised.
 std::string DetectFormat(const void* pData, size_t nLength) {
     char szFormat[MaxTextExtent] = "";
-    MagickLib::ExceptionInfo exception;
-    MagickLib::GetExceptionInfo(&exception);
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
     unsigned int nResult =
-        MagickLib::GetMagickFileFormat(static_cast<const unsigned char*>(pData),
-                                       std::min<size_t>(nLength, MaxTextExtent), szFormat, sizeof szFormat, &exception);
-    MagickLib::DestroyExceptionInfo(&exception);
+        GetMagickFileFormat(static_cast<const unsigned char*>(pData), std::min<size_t>(nLength, MaxTextExtent),
+                            szFormat, sizeof szFormat, &exception);
+    DestroyExceptionInfo(&exception);
     return nResult == MagickPass ? std::string(szFormat) : std::string();
 }
 
-// Reads the image's own bytes: the whole file, or the part before a payload.
-bool ReadImageBytes(const std::string& strPath, std::string& strBytes) {
-    CRawFile file;
-    if (!file.OpenForReading(strPath))
-        return false;
-    int64_t nLength = file.Length();
-    if (nLength < 0)
-        return false;
-    int64_t nPayloadSize = ReadPayloadSize(file, nLength);
-    if (nPayloadSize > 0)
-        nLength -= nPayloadSize;
-    try {
-        strBytes.resize(static_cast<size_t>(nLength));
-    } catch (const std::exception&) {
-        // more than the machine can hold: not an image that can be decoded here
-        return false;
-    }
-    return file.Seek(0) && file.ReadExact(strBytes.data(), strBytes.size());
-}
+struct SImageInfoDeleter {
+    void operator()(ImageInfo* pInfo) const { DestroyImageInfo(pInfo); }
+};
 
-// Decodes blob as the given format. Warnings
-// (a slightly damaged file that still decodes) do not make the read fail.
-std::unique_ptr<Magick::Image> Decode(const Magick::Blob& blob, const char* szFormat) {
-    auto pImage = std::make_unique<Magick::Image>();
-    try {
-        pImage->quiet(true);
-        pImage->subImage(0);
-        pImage->subRange(1);
-        pImage->magick(szFormat);
-        pImage->read(blob);
-    } catch (const Magick::Warning&) {
-        // decoded with a warning: usable when it produced pixels
-    } catch (const std::exception&) {
+struct SImageListDeleter {
+    void operator()(Image* pImage) const { DestroyImageList(pImage); }
+};
+
+using CImagePtr = std::unique_ptr<Image, SImageListDeleter>;
+
+// Reads the first frame of the image in [pData, pData + nLength) as strFormat: its facts only when
+// bPixels is false; a JPEG at a reduced size when a size hint ("WxH") is given. Every allowed format
+// reads from memory, so the library works on these bytes directly. Warnings (a slightly damaged file
+// that still decodes) do not make the read fail.
+CImagePtr ReadFirstFrame(const void* pData, size_t nLength, const std::string& strFormat, bool bPixels,
+                         const std::string& strSizeHint) {
+    std::unique_ptr<ImageInfo, SImageInfoDeleter> pInfo(CloneImageInfo(nullptr));
+    if (!pInfo)
         return nullptr;
+    pInfo->subimage = 0;
+    pInfo->subrange = 1;
+    // the format is named, so the library does not guess again from the content or a file name
+    std::snprintf(pInfo->magick, sizeof pInfo->magick, "%s", strFormat.c_str());
+    std::snprintf(pInfo->filename, sizeof pInfo->filename, "%s:", strFormat.c_str());
+    // other formats read a size as the dimensions of raw data, so it goes to the JPEG reader only
+    if (bPixels && strFormat == "JPEG" && !strSizeHint.empty())
+        CloneString(&pInfo->size, strSizeHint.c_str());
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    CImagePtr pImage(bPixels ? BlobToImage(pInfo.get(), pData, nLength, &exception)
+                             : PingBlob(pInfo.get(), pData, nLength, &exception));
+    const bool bFailed = exception.severity >= ErrorException;
+    DestroyExceptionInfo(&exception);
+    if (bFailed || !pImage || pImage->columns == 0 || pImage->rows == 0)
+        return nullptr;
+    // only the first frame is kept
+    if (pImage->next != nullptr) {
+        Image* pRest = pImage->next;
+        pImage->next = nullptr;
+        pRest->previous = nullptr;
+        DestroyImageList(pRest);
     }
-    if (pImage->columns() == 0 || pImage->rows() == 0)
-        return nullptr;
     return pImage;
 }
 
+// The image's own width and height; a JPEG decoded at a reduced size keeps them apart.
+int64_t OwnColumns(const Image& image) {
+    return static_cast<int64_t>(image.magick_columns != 0 ? image.magick_columns : image.columns);
+}
+
+int64_t OwnRows(const Image& image) {
+    return static_cast<int64_t>(image.magick_rows != 0 ? image.magick_rows : image.rows);
+}
+
+bool WithinSizeLimits(const Image& image) {
+    const int64_t nColumns = OwnColumns(image);
+    const int64_t nRows = OwnRows(image);
+    return nColumns <= g_nMaxImageSide && nRows <= g_nMaxImageSide && nColumns * nRows <= g_nMaxImagePixels;
+}
+
 } // namespace
+
+struct CImageDecoder::SPixels {
+    CImagePtr pImage;
+};
 
 CImageDecoder::CImageDecoder() = default;
 CImageDecoder::~CImageDecoder() = default;
@@ -116,16 +147,67 @@ int32_t CImageDecoder::ImageTypeOfFormat(const std::string& strFormat) {
     return 0;
 }
 
-bool CImageDecoder::Load(const std::string& strPath) {
-    std::string strBytes;
-    if (!ReadImageBytes(strPath, strBytes))
-        return false;
-    return LoadFromMemory(strBytes.data(), strBytes.size());
+void CImageDecoder::SetSizeHint(int32_t nWidth, int32_t nHeight) {
+    m_nHintWidth = std::max(nWidth, 0);
+    m_nHintHeight = std::max(nHeight, 0);
+}
+
+bool CImageDecoder::Ping(const std::string& strPath, CRunError* pError) {
+    return ReadFile(strPath, false, pError);
+}
+
+bool CImageDecoder::Load(const std::string& strPath, CRunError* pError) {
+    return ReadFile(strPath, true, pError);
+}
+
+bool CImageDecoder::PingFromMemory(const void* pData, size_t nLength) {
+    std::string strWhy;
+    return Read(pData, nLength, false, strWhy);
 }
 
 bool CImageDecoder::LoadFromMemory(const void* pData, size_t nLength) {
+    std::string strWhy;
+    return Read(pData, nLength, true, strWhy);
+}
+
+bool CImageDecoder::ReadFile(const std::string& strPath, bool bPixels, CRunError* pError) {
+    m_pPixels.reset();
+    CRunError error{ERunError::NotAnImage, strPath, 0, {}};
+    auto fail = [&](int nSystemError, std::string strDetail) {
+        error.nSystemError = nSystemError;
+        error.strDetail = std::move(strDetail);
+        if (pError != nullptr)
+            *pError = error;
+        return false;
+    };
+
+    CRawFile file;
+    if (!file.OpenForReading(strPath))
+        return fail(file.LastError(), file.WasNotRegularFile() ? "not a regular file" : "");
+    int64_t nLength = file.Length();
+    if (nLength < 0)
+        return fail(errno, "");
+    // the image's own bytes: the whole file, or the part before a payload
+    int64_t nPayloadSize = ReadPayloadSize(file, nLength);
+    if (nPayloadSize > 0)
+        nLength -= nPayloadSize;
+    if (nLength == 0)
+        return fail(0, "empty");
+    CMappedRegion region;
+    if (!region.Map(file, nLength))
+        return fail(region.LastError(), "cannot be mapped into memory");
+    file.Close();
+
+    std::string strWhy;
+    if (!Read(region.Data(), region.Length(), bPixels, strWhy))
+        return fail(0, strWhy);
+    return true;
+}
+
+bool CImageDecoder::Read(const void* pData, size_t nLength, bool bPixels, std::string& strWhy) {
     InitializeDecoderOnce();
-    m_pImage.reset();
+    m_pPixels.reset();
+    strWhy = g_szNotAnImage;
     if (nLength == 0)
         return false;
     // TGA carries no signature, so content that names no format is tried as TGA
@@ -134,30 +216,46 @@ bool CImageDecoder::LoadFromMemory(const void* pData, size_t nLength) {
         strFormat = "TGA";
     if (!IsAllowedFormat(strFormat))
         return false;
-    Magick::Blob blob(pData, nLength);
-    auto pImage = Decode(blob, strFormat.c_str());
+    std::string strSizeHint;
+    if (m_nHintWidth > 0 && m_nHintHeight > 0)
+        strSizeHint = std::to_string(m_nHintWidth) + "x" + std::to_string(m_nHintHeight);
+    CImagePtr pImage = ReadFirstFrame(pData, nLength, strFormat, bPixels, strSizeHint);
     if (!pImage)
         return false;
-    m_strDecoderFormat = pImage->magick();
-    m_nWidth = static_cast<int32_t>(pImage->columns());
-    m_nHeight = static_cast<int32_t>(pImage->rows());
+    if (!WithinSizeLimits(*pImage)) {
+        strWhy = "the image is too large";
+        return false;
+    }
+    m_strDecoderFormat = pImage->magick;
+    m_nWidth = static_cast<int32_t>(OwnColumns(*pImage));
+    m_nHeight = static_cast<int32_t>(OwnRows(*pImage));
+    m_nPixelWidth = static_cast<int32_t>(pImage->columns);
+    m_nPixelHeight = static_cast<int32_t>(pImage->rows);
     m_nImageType = ImageTypeOfFormat(m_strDecoderFormat);
-    m_pImage = std::move(pImage);
+    if (bPixels)
+        m_pPixels.reset(new SPixels{std::move(pImage)});
+    strWhy.clear();
     return true;
 }
 
 std::vector<uint8_t> CImageDecoder::GetRgba() const {
     std::vector<uint8_t> pixels;
-    if (!m_pImage)
+    if (!m_pPixels)
         return pixels;
-    const size_t nPixels = size_t(m_nWidth) * size_t(m_nHeight);
+    const Image& image = *m_pPixels->pImage;
+    const size_t nPixels = size_t(m_nPixelWidth) * size_t(m_nPixelHeight);
     pixels.resize(nPixels * 4);
-    try {
-        if (m_pImage->matte()) {
-            m_pImage->write(0, 0, m_nWidth, m_nHeight, "RGBA", Magick::CharPixel, pixels.data());
-        } else {
-            // an image without transparency is opaque; its stored opacity values are not to be trusted
-            m_pImage->write(0, 0, m_nWidth, m_nHeight, "RGB", Magick::CharPixel, pixels.data());
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    const auto nColumns = static_cast<unsigned long>(m_nPixelWidth);
+    const auto nRows = static_cast<unsigned long>(m_nPixelHeight);
+    unsigned int nResult;
+    if (image.matte) {
+        nResult = DispatchImage(&image, 0, 0, nColumns, nRows, "RGBA", CharPixel, pixels.data(), &exception);
+    } else {
+        // an image without transparency is opaque; its stored opacity values are not to be trusted
+        nResult = DispatchImage(&image, 0, 0, nColumns, nRows, "RGB", CharPixel, pixels.data(), &exception);
+        if (nResult == MagickPass) {
             for (size_t i = nPixels; i-- > 0;) {
                 pixels[i * 4 + 3] = 255;
                 pixels[i * 4 + 2] = pixels[i * 3 + 2];
@@ -165,8 +263,9 @@ std::vector<uint8_t> CImageDecoder::GetRgba() const {
                 pixels[i * 4 + 0] = pixels[i * 3 + 0];
             }
         }
-    } catch (const std::exception&) {
-        pixels.clear();
     }
+    DestroyExceptionInfo(&exception);
+    if (nResult != MagickPass)
+        pixels.clear();
     return pixels;
 }

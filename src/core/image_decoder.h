@@ -1,5 +1,8 @@
-// Decodes a carrier image with GraphicsMagick: the format is recognised from the content, and only
-// the image's own bytes are given to the decoder, the payload left out.
+// Reads a carrier image with GraphicsMagick: the format is recognised from the content, and only the
+// image's own bytes are given to the decoder, the payload left out. Those bytes are mapped from the file
+// and handed over as they are, never copied or read whole. Ping learns the size and format without
+// decoding a pixel (the probe); Load decodes the pixels (the preview), a JPEG at a reduced size when a
+// size hint allows it.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace Magick {
-class Image;
-}
+struct CRunError;
 
 class CImageDecoder {
 public:
@@ -18,12 +19,22 @@ public:
     CImageDecoder(const CImageDecoder&) = delete;
     CImageDecoder& operator=(const CImageDecoder&) = delete;
 
+    // Learns the format, width and height of the image in the file at path without decoding its
+    // pixels; false when it is no image this decoder reads, with *pError (when given) saying why.
+    bool Ping(const std::string& strPath, CRunError* pError = nullptr);
     // Decodes the image in the file at path; false when it is no image this decoder can read.
-    bool Load(const std::string& strPath);
-    // Decodes an image held in memory.
+    bool Load(const std::string& strPath, CRunError* pError = nullptr);
+    // The same for an image held in memory.
+    bool PingFromMemory(const void* pData, size_t nLength);
     bool LoadFromMemory(const void* pData, size_t nLength);
 
-    bool IsValid() const { return m_pImage != nullptr; }
+    // Lets Load decode a JPEG at a reduced size that is still at least nWidth x nHeight (libjpeg scales
+    // by 1/2, 1/4 or 1/8 while decoding); 0 x 0, the default, decodes every pixel. Other formats are
+    // always decoded in full.
+    void SetSizeHint(int32_t nWidth, int32_t nHeight);
+
+    // True after a successful Load (pixels are held); a successful Ping holds none.
+    bool IsValid() const { return m_pPixels != nullptr; }
     int32_t Width() const { return m_nWidth; }
     int32_t Height() const { return m_nHeight; }
     // 1 BMP, 2 GIF, 3 JPEG, 4 PNG, 6 TIFF, 7 TGA, 8 PCX; 0 for any other format the decoder reads.
@@ -31,16 +42,29 @@ public:
     // The decoder's own name of the format ("PNG", "BMP3", ...).
     const std::string& DecoderFormat() const { return m_strDecoderFormat; }
 
-    // The decoded pixels, 8-bit R, G, B, A per pixel, rows from top to bottom; empty when not valid.
+    // The size of the decoded pixels: Width() x Height() unless a size hint reduced them.
+    int32_t PixelWidth() const { return m_nPixelWidth; }
+    int32_t PixelHeight() const { return m_nPixelHeight; }
+    // The decoded pixels, PixelWidth() x PixelHeight(), 8-bit R, G, B, A per pixel, rows from top to
+    // bottom; empty when not valid.
     std::vector<uint8_t> GetRgba() const;
 
     // The image type code for a decoder format name.
     static int32_t ImageTypeOfFormat(const std::string& strDecoderFormat);
 
 private:
-    std::unique_ptr<Magick::Image> m_pImage;
+    struct SPixels;
+    // Reads the image's bytes: only its facts when bPixels is false; empty strWhy after a success.
+    bool Read(const void* pData, size_t nLength, bool bPixels, std::string& strWhy);
+    bool ReadFile(const std::string& strPath, bool bPixels, CRunError* pError);
+
+    std::unique_ptr<SPixels> m_pPixels;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
+    int32_t m_nPixelWidth = 0;
+    int32_t m_nPixelHeight = 0;
     int32_t m_nImageType = -1;
     std::string m_strDecoderFormat;
+    int32_t m_nHintWidth = 0;
+    int32_t m_nHintHeight = 0;
 };

@@ -30,9 +30,9 @@ void CQuelmProject::Reset() {
     m_nImageType = -1;
 }
 
-int CQuelmProject::ProbeImage(const std::string& strPath) {
+int CQuelmProject::ProbeImage(const std::string& strPath, CRunError* pError) {
     CImageDecoder decoder;
-    if (!decoder.Load(strPath))
+    if (!decoder.Ping(strPath, pError))
         return 0;
     m_nHeight = decoder.Height();
     m_nWidth = decoder.Width();

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CProtector;
+struct CRunError;
 class CWindowPort;
 
 using CFileEntryArray = std::vector<std::unique_ptr<CFileEntry>>;
@@ -56,8 +57,10 @@ public:
 
     // Clears the document for a new run; the payload values read last stay until the next probe.
     void Reset();
-    // 1 when the file at path decodes as an image (then m_bPayloadFound tells about its payload), else 0.
-    int ProbeImage(const std::string& strPath);
+    // 1 when the file at path is an image the decoder reads (then m_bPayloadFound tells about its
+    // payload), else 0 with *pError (when given) saying why. Only the image's size and format are read,
+    // never its pixels.
+    int ProbeImage(const std::string& strPath, CRunError* pError = nullptr);
     // 1 when a payload header was found at the end of the file and decoded, else 0.
     int LoadPayload(const std::string& strPath);
     // Decodes a whole header of nLength bytes (followed by one zero byte); 0 after a reading error.

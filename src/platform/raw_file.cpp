@@ -11,31 +11,47 @@ CRawFile::~CRawFile() {
 }
 
 CRawFile::CRawFile(CRawFile&& other) noexcept
-    : m_nFd(std::exchange(other.m_nFd, -1)), m_nLastError(other.m_nLastError) {}
+    : m_nFd(std::exchange(other.m_nFd, -1)), m_nLastError(other.m_nLastError),
+      m_bNotRegularFile(other.m_bNotRegularFile) {}
 
 CRawFile& CRawFile::operator=(CRawFile&& other) noexcept {
     if (this != &other) {
         Close();
         m_nFd = std::exchange(other.m_nFd, -1);
         m_nLastError = other.m_nLastError;
+        m_bNotRegularFile = other.m_bNotRegularFile;
     }
     return *this;
 }
 
 bool CRawFile::OpenForReading(const std::string& strPath) {
     Close();
-    // POSIX reads never lock others out, which is the sharing the carrier image needs.
+    m_bNotRegularFile = false;
+    // POSIX reads never lock others out, which is the sharing the carrier image needs. O_NONBLOCK keeps
+    // the open of a FIFO without a writer (or of a device) from waiting; only a regular file is kept.
     int nFd;
     do {
-        nFd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+        nFd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (nFd < 0 && errno == EINTR);
     if (nFd < 0) {
         m_nLastError = errno;
         return false;
     }
     struct stat st {};
-    if (::fstat(nFd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        m_nLastError = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (::fstat(nFd, &st) != 0) {
+        m_nLastError = errno;
+        ::close(nFd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        m_bNotRegularFile = true;
+        m_nLastError = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        ::close(nFd);
+        return false;
+    }
+    int nFlags = ::fcntl(nFd, F_GETFL);
+    if (nFlags < 0 || ::fcntl(nFd, F_SETFL, nFlags & ~O_NONBLOCK) != 0) {
+        m_nLastError = errno;
         ::close(nFd);
         return false;
     }

@@ -15,7 +15,8 @@ public:
     CRawFile(CRawFile&& other) noexcept;
     CRawFile& operator=(CRawFile&& other) noexcept;
 
-    // Opens path (in the file system's encoding) for reading; false when it cannot be opened.
+    // Opens path (in the file system's encoding) for reading; false when it cannot be opened or is no
+    // regular file. A FIFO, device or socket is refused at once, without waiting for a writer or data.
     bool OpenForReading(const std::string& strPath);
     void Close();
     bool IsOpen() const { return m_nFd >= 0; }
@@ -31,10 +32,17 @@ public:
     // The device and file numbers of the open file; false when they cannot be had.
     bool Identity(uint64_t& nDevice, uint64_t& nFile) const;
 
-    // errno of the last failing operation, 0 when none failed.
+    // errno of the last failing operation, 0 when none failed. A folder gives EISDIR.
     int LastError() const { return m_nLastError; }
+    // True when the last OpenForReading refused the path because it names no regular file (a folder,
+    // FIFO, device or socket).
+    bool WasNotRegularFile() const { return m_bNotRegularFile; }
+
+    // The open descriptor, for mapping the file; -1 when closed. The file keeps owning it.
+    int Descriptor() const { return m_nFd; }
 
 private:
     int m_nFd = -1;
     int m_nLastError = 0;
+    bool m_bNotRegularFile = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 CImagePreview::CImagePreview(QWidget* pParent) : QWidget(pParent) {
@@ -14,19 +15,23 @@ CImagePreview::CImagePreview(QWidget* pParent) : QWidget(pParent) {
 
 bool CImagePreview::LoadPreview(const std::string& strPath) {
     CImageDecoder decoder;
-    bool bLoaded = decoder.Load(strPath) && decoder.Width() > 0 && decoder.Height() > 0;
+    // nothing larger than the box is ever shown, so a JPEG need not be decoded beyond it
+    decoder.SetSizeHint(std::max(width() - 2, 1), std::max(height() - 2, 1));
+    bool bLoaded = decoder.Load(strPath) && decoder.PixelWidth() > 0 && decoder.PixelHeight() > 0;
     if (bLoaded) {
         const std::vector<uint8_t> rgba = decoder.GetRgba();
-        const size_t nExpected = size_t(decoder.Width()) * size_t(decoder.Height()) * 4;
-        QImage image(decoder.Width(), decoder.Height(), QImage::Format_RGBA8888);
-        bLoaded = rgba.size() == nExpected && !image.isNull();
+        const size_t nRowBytes = size_t(decoder.PixelWidth()) * 4;
+        QImage image(decoder.PixelWidth(), decoder.PixelHeight(), QImage::Format_RGBA8888);
+        bLoaded = rgba.size() == nRowBytes * size_t(decoder.PixelHeight()) && !image.isNull();
         if (bLoaded) {
-            const size_t nRowBytes = size_t(decoder.Width()) * 4;
             for (int nY = 0; nY < image.height(); ++nY)
                 std::memcpy(image.scanLine(nY), rgba.data() + size_t(nY) * nRowBytes, nRowBytes);
-            m_image = std::move(image);
             m_nImageWidth = decoder.Width();
             m_nImageHeight = decoder.Height();
+            const QSize drawnSize = PlaceImage(size(), m_nImageWidth, m_nImageHeight).size();
+            m_image = drawnSize.isEmpty() || image.size() == drawnSize
+                          ? std::move(image)
+                          : image.scaled(drawnSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
     }
     update();
@@ -74,6 +79,7 @@ void CImagePreview::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), CSystemColors::Get(COLOR_BTNFACE));
     const QRect rcImage = DrawnRect();
     if (!rcImage.isEmpty()) {
+        // scaled only when the box changed size after the image was loaded
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rcImage, m_image);
     }

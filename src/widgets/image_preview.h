@@ -1,6 +1,7 @@
 // CImagePreview: the framed box that shows a carrier image. LoadPreview(path) decodes the file with
-// CImageDecoder (the image's own bytes only) and, when that works, replaces the image shown; a file that
-// does not decode leaves the old image on show and returns false. ClearPreview() empties the box. The image
+// CImageDecoder (the image's own bytes only; a JPEG at a reduced size no smaller than the box) and, when
+// that works, replaces the image shown with a copy scaled once to where it is drawn; a file that does
+// not decode leaves the old image on show and returns false. ClearPreview() empties the box. The image
 // is drawn centred at its own size when it fits inside the one-pixel sunken frame, else scaled down to fit
 // with its proportions kept. DrawnRect() tells where the image goes for the current size.
 #pragma once
@@ -32,6 +33,7 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
+    // the image at the size it is drawn for the box's size when it was loaded
     QImage m_image;
     int32_t m_nImageWidth = 0;
     int32_t m_nImageHeight = 0;

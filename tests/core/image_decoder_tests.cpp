@@ -3,13 +3,19 @@
 #include "quelm_project.h"
 
 #include "payload_writer.h"
+#include "recording_message_box.h"
+#include "run_error.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +63,58 @@ INSTANTIATE_TEST_SUITE_P(Formats, SevenFormatsTest,
                                      c = '_';
                              return strName;
                          });
+
+TEST(ImageDecoderTest, PingGivesTheSizeAndFormatTheDecodeGivesWithoutDecodingPixels) {
+    for (const char* szFile : {"image.bmp", "image.gif", "image.jpg", "image.png", "image.tif", "image.tga",
+                               "image.pcx", "tga-without-ending", "sample-carrier.png"}) {
+        CImageDecoder decoded;
+        ASSERT_TRUE(decoded.Load(TestDataPath(szFile))) << szFile;
+        CImageDecoder pinged;
+        ASSERT_TRUE(pinged.Ping(TestDataPath(szFile))) << szFile;
+        EXPECT_EQ(pinged.Width(), decoded.Width()) << szFile;
+        EXPECT_EQ(pinged.Height(), decoded.Height()) << szFile;
+        EXPECT_EQ(pinged.DecoderFormat(), decoded.DecoderFormat()) << szFile;
+        EXPECT_EQ(pinged.ImageType(), decoded.ImageType()) << szFile;
+        EXPECT_FALSE(pinged.IsValid()) << szFile << ": a ping holds no pixels";
+        EXPECT_TRUE(pinged.GetRgba().empty()) << szFile;
+    }
+}
+
+TEST(ImageDecoderTest, ASizeHintDecodesAJpegSmallerAndNoOtherFormat) {
+    CImageDecoder jpeg;
+    jpeg.SetSizeHint(5, 3);
+    ASSERT_TRUE(jpeg.Load(TestDataPath("image.jpg")));
+    EXPECT_EQ(jpeg.Width(), 40) << "the image's own size is kept";
+    EXPECT_EQ(jpeg.Height(), 30);
+    EXPECT_EQ(jpeg.PixelWidth(), 5) << "decoded at an eighth";
+    EXPECT_EQ(jpeg.PixelHeight(), 4);
+    EXPECT_EQ(jpeg.GetRgba().size(), 5u * 4u * 4u);
+
+    CImageDecoder half;
+    half.SetSizeHint(20, 12);
+    ASSERT_TRUE(half.Load(TestDataPath("image.jpg")));
+    EXPECT_EQ(half.PixelWidth(), 20) << "never smaller than the hint";
+    EXPECT_EQ(half.PixelHeight(), 15);
+
+    for (const char* szFile : {"image.png", "image.bmp", "image.tga"}) {
+        CImageDecoder other;
+        other.SetSizeHint(5, 3);
+        ASSERT_TRUE(other.Load(TestDataPath(szFile))) << szFile;
+        EXPECT_EQ(other.PixelWidth(), 40) << szFile;
+        EXPECT_EQ(other.PixelHeight(), 30) << szFile;
+    }
+}
+
+TEST(ImageDecoderTest, TheLibraryLeavesTheSignalHandlersAlone) {
+    CImageDecoder decoder;
+    ASSERT_TRUE(decoder.Load(TestDataPath("image.png")));
+    // the library's own handlers would turn an interrupt into its own exit code
+    for (int nSignal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(nSignal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << nSignal;
+    }
+}
 
 TEST(ImageDecoderTest, ThePcxKeepsItsPaletteColours) {
     CImageDecoder pcx;
@@ -133,6 +191,7 @@ TEST(ImageDecoderTest, AnImageClaimingEnormousDimensionsIsRefusedBeforeItsPixels
         WriteFileBytes(dir.File("huge.bmp"), BmpClaiming(nWidth, nHeight));
         CImageDecoder decoder;
         EXPECT_FALSE(decoder.Load(dir.File("huge.bmp"))) << nWidth << "x" << nHeight;
+        EXPECT_FALSE(decoder.Ping(dir.File("huge.bmp"))) << "the probe holds the image to the same limits";
     }
 }
 
@@ -205,6 +264,88 @@ TEST(ImageDecoderTest, AFileTooBigToHoldInMemoryIsRefusedRatherThanEndingTheProg
     setrlimit(RLIMIT_AS, &old);
     EXPECT_EQ(nResult, 0);
 #endif
+}
+
+} // namespace
+
+namespace {
+
+class ProbeImageTest : public testing::Test {
+protected:
+    CTempDir m_dir;
+    CQuelmProject m_project;
+    CRecordingMessageBox m_messages;
+};
+
+TEST_F(ProbeImageTest, InputsThatAreNoImageFailAtOnceWithTheReason) {
+    WriteFileBytes(m_dir.File("text.png"), "hello, world\n");
+    WriteFileBytes(m_dir.File("empty.png"), "");
+    std::filesystem::create_directory(m_dir.File("folder.png"));
+    // a FIFO without a writer would keep an ordinary open waiting forever
+    ASSERT_EQ(mkfifo(m_dir.File("fifo.png").c_str(), 0600), 0);
+    struct SRow {
+        std::string strPath;
+        int nSystemError;
+        const char* szDetail;
+    };
+    std::vector<SRow> rows = {
+        {m_dir.File("missing.png"), ENOENT, ""},
+        {m_dir.File("folder.png"), EISDIR, "not a regular file"},
+        {m_dir.File("fifo.png"), 0, "not a regular file"},
+        {"/dev/null", 0, "not a regular file"},
+        {m_dir.File("text.png"), 0, "not an image this program reads"},
+        {m_dir.File("empty.png"), 0, "empty"},
+    };
+    if (geteuid() != 0) {
+        WriteFileBytes(m_dir.File("locked.png"), ReadFileBytes(TestDataPath("image.png")));
+        std::filesystem::permissions(m_dir.File("locked.png"), std::filesystem::perms::none);
+        rows.push_back({m_dir.File("locked.png"), EACCES, ""});
+    }
+    for (const auto& row : rows) {
+        CRunError error;
+        EXPECT_EQ(m_project.ProbeImage(row.strPath, &error), 0) << row.strPath;
+        EXPECT_EQ(error.eKind, ERunError::NotAnImage) << row.strPath;
+        EXPECT_EQ(error.strPath, row.strPath);
+        EXPECT_EQ(error.nSystemError, row.nSystemError) << row.strPath;
+        EXPECT_EQ(error.strDetail, row.szDetail) << row.strPath;
+    }
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(ProbeImageTest, ASmallImageBeforeGibibytesOfJunkIsProbedWithAndWithoutAPayload) {
+    // a sparse file: the junk takes no disk, and the probe must not read it
+    constexpr int64_t nImageLength = int64_t{3} << 30;
+    const std::string strPath = m_dir.File("junk.png");
+    WriteFileBytes(strPath, ReadFileBytes(TestDataPath("image.png")));
+    std::filesystem::resize_file(strPath, nImageLength);
+    ASSERT_EQ(m_project.ProbeImage(strPath), 1);
+    EXPECT_EQ(m_project.m_nImageType, 4);
+    EXPECT_EQ(m_project.m_nWidth, 40);
+    EXPECT_EQ(m_project.m_nHeight, 30);
+    EXPECT_EQ(m_project.m_bPayloadFound, 0);
+
+    CPayloadWriter writer;
+    writer.AddFile("hidden.txt", "hidden");
+    std::ofstream(strPath, std::ios::binary | std::ios::app) << writer.BuildPayload();
+    CQuelmProject project;
+    ASSERT_EQ(project.ProbeImage(strPath), 1);
+    EXPECT_EQ(project.m_nWidth, 40);
+    EXPECT_EQ(project.m_bPayloadFound, 1);
+    EXPECT_EQ(project.m_nImageLength, nImageLength);
+}
+
+TEST_F(ProbeImageTest, APayloadAfterBytesThatDoNotDecodeIsStillFound) {
+    CPayloadWriter writer(std::string(4000, '\x5A'));
+    writer.AddFile("hidden.txt", "hidden");
+    const std::string strPath = m_dir.File("broken.png");
+    writer.WriteTo(strPath);
+    CRunError error;
+    EXPECT_EQ(m_project.ProbeImage(strPath, &error), 0);
+    EXPECT_EQ(error.eKind, ERunError::NotAnImage);
+    ASSERT_EQ(m_project.LoadPayload(strPath), 1);
+    ASSERT_EQ(m_project.m_arrPayloadFiles.size(), 1u);
+    EXPECT_EQ(m_project.m_arrPayloadFiles[0]->m_strName, "hidden.txt");
+    EXPECT_EQ(m_project.m_nImageLength, 4000);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include "raw_file.h"
 
+#include "mapped_region.h"
+
 #include "payload_writer.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 TEST(RawFileTest, ReadsExactlyAndUpToTheEnd) {
     CTempDir dir;
@@ -30,8 +35,47 @@ TEST(RawFileTest, RefusesWhatCannotBeRead) {
     CRawFile file;
     EXPECT_FALSE(file.OpenForReading(dir.File("missing")));
     EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.LastError(), ENOENT);
+    EXPECT_FALSE(file.WasNotRegularFile());
     EXPECT_FALSE(file.OpenForReading(dir.Path().string())) << "a folder is no file";
+    EXPECT_EQ(file.LastError(), EISDIR);
+    EXPECT_TRUE(file.WasNotRegularFile());
     EXPECT_EQ(file.Length(), -1);
+    // neither waits for a writer or for data: they are refused at once
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    for (const std::string& strPath : {dir.File("fifo"), std::string("/dev/zero")}) {
+        EXPECT_FALSE(file.OpenForReading(strPath)) << strPath;
+        EXPECT_TRUE(file.WasNotRegularFile()) << strPath;
+        EXPECT_FALSE(file.IsOpen());
+    }
+    WriteFileBytes(dir.File("f.bin"), "abc");
+    ASSERT_TRUE(file.OpenForReading(dir.File("f.bin")));
+    EXPECT_FALSE(file.WasNotRegularFile());
+}
+
+TEST(RawFileTest, TheFileStaysBlockingAfterTheOpen) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("f.bin"), "abc");
+    CRawFile file;
+    ASSERT_TRUE(file.OpenForReading(dir.File("f.bin")));
+    EXPECT_EQ(fcntl(file.Descriptor(), F_GETFL) & O_NONBLOCK, 0);
+}
+
+TEST(MappedRegionTest, MapsTheFirstBytesAndOutlivesTheFile) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("f.bin"), "0123456789");
+    CMappedRegion region;
+    {
+        CRawFile file;
+        ASSERT_TRUE(file.OpenForReading(dir.File("f.bin")));
+        EXPECT_FALSE(region.Map(file, 0));
+        ASSERT_TRUE(region.Map(file, 4));
+    }
+    ASSERT_EQ(region.Length(), 4u);
+    EXPECT_EQ(std::string(static_cast<const char*>(region.Data()), 4), "0123");
+    CRawFile closed;
+    EXPECT_FALSE(region.Map(closed, 4));
+    EXPECT_EQ(region.Data(), nullptr);
 }
 
 TEST(RawFileTest, OthersMayWriteWhileItIsOpen) {
