@@ -2,7 +2,11 @@
 
 #include "image_decoder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 CQuelmProject theProject;
 
@@ -30,10 +34,51 @@ void CQuelmProject::Reset() {
     m_nImageType = -1;
 }
 
-int CQuelmProject::ProbeImage(const std::string& strPath) {
-    CImageDecoder decoder;
-    if (!decoder.Load(strPath))
+namespace {
+
+// Whether the file at path can be read as a regular file: never blocks on a FIFO (opened without
+// waiting for a writer) and reads nothing.
+bool CheckReadableFile(const std::string& strPath, CRunError& error) {
+    error = {ERunError::NotAnImage, strPath, 0, {}};
+    int nFd = ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (nFd < 0) {
+        error.nSystemError = errno;
+        return false;
+    }
+    struct stat st {};
+    bool bStat = ::fstat(nFd, &st) == 0;
+    int nStatError = errno;
+    ::close(nFd);
+    if (!bStat) {
+        error.nSystemError = nStatError;
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error.nSystemError = EISDIR;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error.strDetail = "not a regular file";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int CQuelmProject::ProbeImage(const std::string& strPath, CRunError* pError) {
+    CRunError error;
+    if (!CheckReadableFile(strPath, error)) {
+        if (pError != nullptr)
+            *pError = error;
         return 0;
+    }
+    CImageDecoder decoder;
+    if (!decoder.Load(strPath)) {
+        if (pError != nullptr)
+            *pError = {ERunError::NotAnImage, strPath, 0, {}};
+        return 0;
+    }
     m_nHeight = decoder.Height();
     m_nWidth = decoder.Width();
     m_nImageType = decoder.ImageType();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "file_entry.h"
+#include "run_error.h"
 
 #include <cstdint>
 #include <ctime>
@@ -57,7 +58,10 @@ public:
     // Clears the document for a new run; the payload values read last stay until the next probe.
     void Reset();
     // 1 when the file at path decodes as an image (then m_bPayloadFound tells about its payload), else 0.
-    int ProbeImage(const std::string& strPath);
+    // On 0, pError (when given) receives NotAnImage: with the system error (or, for a FIFO, socket or
+    // device, which are refused at once without being opened for reading, a detail) when the file
+    // could not be read at all; with neither when its bytes are no image the decoder reads.
+    int ProbeImage(const std::string& strPath, CRunError* pError = nullptr);
     // 1 when a payload header was found at the end of the file and decoded, else 0.
     int LoadPayload(const std::string& strPath);
     // Decodes a whole header of nLength bytes (followed by one zero byte); 0 after a reading error.
