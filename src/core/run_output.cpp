@@ -5,6 +5,10 @@
 #include <cryptopp/hex.h>
 #include <cryptopp/sha.h>
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 class CRunOutput::CHash {
 public:
     CryptoPP::SHA256 sha;
@@ -18,25 +22,47 @@ CRunOutput::~CRunOutput() = default;
 
 bool CRunOutput::Create(const CFolder& folder, const std::string& strName, const CRawFile* pKeep) {
     m_nWritten = 0;
+    m_nGathered = 0;
     if (m_pHash)
         m_pHash->sha.Restart();
     return m_bTestOnly || m_file.CreateIn(folder, strName, pKeep, m_bNoClobber);
 }
 
+namespace {
+
+constexpr size_t g_nGatherSize = size_t{1} << 20;
+
+} // namespace
+
 bool CRunOutput::Write(const void* pData, size_t nCount) {
     if (m_pHash)
         m_pHash->sha.Update(static_cast<const CryptoPP::byte*>(pData), nCount);
-    if (!m_bTestOnly && !m_file.Write(pData, nCount))
-        return false;
     m_nWritten += static_cast<int64_t>(nCount);
+    if (m_bTestOnly)
+        return true;
+    if (m_nGathered + nCount > g_nGatherSize && !Flush())
+        return false;
+    if (nCount >= g_nGatherSize / 2)
+        return m_file.Write(pData, nCount);
+    // grows with the file, so that many small files cost no large buffer each
+    if (m_gather.size() < m_nGathered + nCount)
+        m_gather.resize(std::min(g_nGatherSize, std::max(m_gather.size() * 2, m_nGathered + nCount)));
+    std::memcpy(m_gather.data() + m_nGathered, pData, nCount);
+    m_nGathered += nCount;
     return true;
 }
 
+bool CRunOutput::Flush() {
+    size_t nCount = std::exchange(m_nGathered, 0);
+    return nCount == 0 || m_file.Write(m_gather.data(), nCount);
+}
+
 bool CRunOutput::Finish() {
-    return m_bTestOnly || m_file.Close();
+    return m_bTestOnly || (Flush() && m_file.Close());
 }
 
 void CRunOutput::Discard() {
+    m_nGathered = 0;
     m_file.Discard();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CRawFile;
 struct CRunOptions;
@@ -42,6 +43,11 @@ private:
     bool m_bTestOnly;
     bool m_bNoClobber;
     std::unique_ptr<CHash> m_pHash;
+    bool Flush();
+
     COutputFile m_file;
     int64_t m_nWritten = 0;
+    // small chunks are gathered into one write
+    std::vector<unsigned char> m_gather;
+    size_t m_nGathered = 0;
 };

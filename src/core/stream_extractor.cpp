@@ -117,16 +117,17 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
                 output.reset();
             }
         }
-        if (!output) {
-            file.bSkipped = true;
-            CRunOptions drain = run.options;
-            drain.bTestOnly = true;
-            output.emplace(drain);
-        }
         nResult = 1;
         uint16_t nChunks = 0;
         if (!stream.ReadChunkCount(nChunks))
             return 0;
+        if (!output) {
+            // nothing is written for this file: its stream is read past
+            file.bSkipped = true;
+            if (!stream.SkipChunks(nChunks))
+                return 0;
+            continue;
+        }
         for (uint16_t nChunk = 0; nChunk < nChunks; ++nChunk) {
             const unsigned char* pPlain = nullptr;
             size_t nPlain = 0;
@@ -139,8 +140,6 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
                 return 0;
             }
         }
-        if (file.bSkipped)
-            continue;
         if (!output->Finish()) {
             if (output->Skipped()) {
                 // the name was taken while the file was written
