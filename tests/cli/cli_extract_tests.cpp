@@ -285,7 +285,8 @@ TEST_P(CliProtectedTest, AWrongPasswordFailsAndTouchesNothing) {
                 args.insert(args.end(), {"-o", m_dir.File("out")});
             SCliResult result = RunCommand(command, args);
             EXPECT_EQ(result.nExit, 5);
-            EXPECT_EQ(result.strErr, "unquelm-cli: " + strImage + ": wrong password\n");
+            // the last password is no UTF-8, which gets a warning first
+            EXPECT_TRUE(result.strErr.ends_with("unquelm-cli: " + strImage + ": wrong password\n")) << result.strErr;
             EXPECT_TRUE(messages.Texts().empty());
             EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("out")));
             EXPECT_EQ(ReadFileBytes(strImage), strCarrier);

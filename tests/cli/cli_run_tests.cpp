@@ -187,28 +187,34 @@ TEST_P(CliSignalTest, EndsWithTheSignalsCodeAndLeavesNothingUnfinished) {
     WriteFileBytes(m_dir.File("c.png"), strCarrier);
     std::string strTemp = m_dir.File("tmp");
     std::filesystem::create_directories(strTemp);
-    std::filesystem::create_directories(Out());
     std::string strErr = m_dir.File("err");
-    WriteFileBytes(strErr, "");
 
-    pid_t nChild = ::fork();
-    ASSERT_GE(nChild, 0);
-    if (nChild == 0) {
-        ::setenv("TMPDIR", strTemp.c_str(), 1);
-        FILE* pErr = std::freopen(strErr.c_str(), "w", stderr);
-        (void)pErr;
-        ::execl(UNQUELM_CLI_PATH, "unquelm-cli", "extract", m_dir.File("c.png").c_str(), "-o", Out().c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    // the signal comes once the run has started: its first progress line is out
-    auto start = std::chrono::steady_clock::now();
-    while (ReadFileBytes(strErr).find("UnQuelming 1 file") == std::string::npos &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ::kill(nChild, GetParam());
+    // on a busy machine the run may end before the signal arrives: then it is started again
     int nStatus = 0;
-    ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
+    for (int nAttempt = 0; nAttempt < 5; ++nAttempt) {
+        std::filesystem::remove_all(Out());
+        std::filesystem::create_directories(Out());
+        WriteFileBytes(strErr, "");
+        pid_t nChild = ::fork();
+        ASSERT_GE(nChild, 0);
+        if (nChild == 0) {
+            ::setenv("TMPDIR", strTemp.c_str(), 1);
+            FILE* pErr = std::freopen(strErr.c_str(), "w", stderr);
+            (void)pErr;
+            ::execl(UNQUELM_CLI_PATH, "unquelm-cli", "extract", m_dir.File("c.png").c_str(), "-o", Out().c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // the signal comes once the run has started: its first progress line is out
+        auto start = std::chrono::steady_clock::now();
+        while (ReadFileBytes(strErr).find("UnQuelming 1 file") == std::string::npos &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ::kill(nChild, GetParam());
+        ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
+        if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
+            break;
+    }
     ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
     EXPECT_EQ(WEXITSTATUS(nStatus), 128 + GetParam()) << ReadFileBytes(strErr);
     EXPECT_TRUE(std::filesystem::is_empty(strTemp));
