@@ -7,7 +7,7 @@
 
 class CCleanCommand : public CRunCommand {
 public:
-    explicit CCleanCommand(std::istream& in = std::cin) : CRunCommand(true, in) {}
+    explicit CCleanCommand(std::istream& in = std::cin) : CRunCommand(ERunCommand::Clean, in) {}
     const char* Name() const override { return "clean"; }
     const char* Summary() const override { return "remove the hidden files from an image, in place"; }
 };

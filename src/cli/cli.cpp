@@ -1,9 +1,11 @@
 #include "clean_command.h"
 #include "cli_command.h"
+#include "cli_report.h"
 #include "extract_command.h"
 #include "info_command.h"
+#include "test_command.h"
 
-#include "message_box.h"
+#include "unquelm_version.h"
 
 #include <memory>
 #include <ostream>
@@ -13,6 +15,7 @@ namespace {
 std::vector<std::unique_ptr<CCliCommand>> MakeCommands() {
     std::vector<std::unique_ptr<CCliCommand>> commands;
     commands.push_back(std::make_unique<CInfoCommand>());
+    commands.push_back(std::make_unique<CTestCommand>());
     commands.push_back(std::make_unique<CExtractCommand>());
     commands.push_back(std::make_unique<CCleanCommand>());
     return commands;
@@ -20,16 +23,25 @@ std::vector<std::unique_ptr<CCliCommand>> MakeCommands() {
 
 void PrintUsage(const std::vector<std::unique_ptr<CCliCommand>>& commands, std::ostream& out) {
     out << "Usage: unquelm-cli COMMAND [OPTIONS]\n"
+           "       unquelm-cli --version\n"
            "\n"
            "Releases files hidden inside image files.\n"
            "\n"
            "Commands:\n";
     for (const auto& pCommand : commands) {
         std::string strName = pCommand->Name();
-        out << "  " << strName << std::string(strName.size() < 10 ? 10 - strName.size() : 1, ' ')
-            << pCommand->Summary() << "\n";
+        out << "  " << strName << std::string(strName.size() < 10 ? 10 - strName.size() : 1, ' ') << pCommand->Summary()
+            << "\n";
     }
-    out << "\nRun 'unquelm-cli COMMAND --help' for a command's options.\n";
+    out << "\nRun 'unquelm-cli COMMAND --help' or 'unquelm-cli help COMMAND' for a command's options.\n\n"
+        << g_szExitCodesHelp;
+}
+
+CCliCommand* FindCommand(const std::vector<std::unique_ptr<CCliCommand>>& commands, const std::string& strName) {
+    for (const auto& pCommand : commands)
+        if (strName == pCommand->Name())
+            return pCommand.get();
+    return nullptr;
 }
 
 } // namespace
@@ -40,25 +52,26 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         PrintUsage(commands, err);
         return g_nExitUsage;
     }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args[0] == "--version" || args[0] == "-V") {
+        out << "unquelm-cli " << UNQUELM_VERSION << "\n";
+        return g_nExitSuccess;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
         PrintUsage(commands, out);
         return g_nExitSuccess;
     }
-    for (const auto& pCommand : commands) {
-        if (args[0] == pCommand->Name()) {
-            // the core's messages go to the error stream
-            MessageBoxSink previous = SetMessageBoxSink([&err](const std::string& strText, EMessageIcon, EMessageButtons) {
-                err << strText;
-                if (strText.empty() || strText.back() != '\n')
-                    err << "\n";
-                return IDOK;
-            });
-            int nExit = pCommand->Run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
-            SetMessageBoxSink(std::move(previous));
-            return nExit;
+    if (args[0] == "help") {
+        if (CCliCommand* pCommand = FindCommand(commands, args[1])) {
+            out << pCommand->Help();
+            return g_nExitSuccess;
         }
+        err << "unquelm-cli: unknown command '" << EscapeControls(args[1]) << "'\n\n";
+        PrintUsage(commands, err);
+        return g_nExitUsage;
     }
-    err << "unquelm-cli: unknown command '" << args[0] << "'\n\n";
+    if (CCliCommand* pCommand = FindCommand(commands, args[0]))
+        return pCommand->Run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+    err << "unquelm-cli: unknown command '" << EscapeControls(args[0]) << "'\n\n";
     PrintUsage(commands, err);
     return g_nExitUsage;
 }

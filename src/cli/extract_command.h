@@ -7,7 +7,7 @@
 
 class CExtractCommand : public CRunCommand {
 public:
-    explicit CExtractCommand(std::istream& in = std::cin) : CRunCommand(false, in) {}
+    explicit CExtractCommand(std::istream& in = std::cin) : CRunCommand(ERunCommand::Extract, in) {}
     const char* Name() const override { return "extract"; }
     const char* Summary() const override { return "write the files hidden in an image into a folder"; }
 };

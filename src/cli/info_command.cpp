@@ -1,86 +1,148 @@
 #include "info_command.h"
 
-#include "code_page.h"
-#include "json_writer.h"
-#include "quelm_project.h"
+#include "cli_report.h"
+#include "info_record.h"
+#include "message_box.h"
+#include "path_source.h"
 
+#include <CLI/CLI.hpp>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <optional>
 #include <ostream>
-
-void CInfoCommand::PrintUsage(std::ostream& out) const {
-    out << "Usage: unquelm-cli info IMAGE [--json]\n"
-           "\n"
-           "Shows the format and size of IMAGE, whether files are hidden in it, and which.\n"
-           "\n"
-           "  --json    print one JSON object instead of the facts text\n";
-}
+#include <thread>
 
 namespace {
 
-void PrintJson(const CQuelmProject& project, std::ostream& out) {
-    int nCodePage = AnsiCodePage();
-    out << "{\"path\": " << JsonString(project.m_strSourcePath)
-        << ", \"format\": " << JsonString(ImageFormatWord(project.m_nImageType))
-        << ", \"type\": " << project.m_nImageType << ", \"width\": " << project.m_nWidth
-        << ", \"height\": " << project.m_nHeight
-        << ", \"has_payload\": " << (project.m_bPayloadFound ? "true" : "false");
-    if (project.m_bPayloadFound) {
-        out << ", \"mode\": " << project.m_nPayloadMode
-            << ", \"compressed\": " << (project.m_bPayloadCompressed ? "true" : "false")
-            << ", \"payload_size\": " << project.m_nPayloadSize << ", \"header_length\": " << project.m_nHeaderLength;
-    } else {
-        out << ", \"mode\": null, \"compressed\": null, \"payload_size\": null, \"header_length\": null";
+// Examines the files of source on nThreads threads and hands each record to show in the files' order.
+// Workers run at most a window of files ahead of the one shown next, so memory stays flat however
+// many files there are.
+class CInOrderExaminer {
+public:
+    CInOrderExaminer(CPathSource& source, unsigned nThreads) : m_source(source), m_nThreads(nThreads) {
+        m_window.resize(4 * size_t{nThreads} + 4);
     }
-    out << ", \"image_length\": " << project.m_nImageLength << ", \"files\": [";
-    const char* szSeparator = "";
-    for (const auto& pEntry : project.m_arrFiles) {
-        out << szSeparator << "{\"name\": " << JsonString(AnsiToUtf8(pEntry->m_strName, nCodePage))
-            << ", \"size\": " << pEntry->m_nSize << "}";
-        szSeparator = ", ";
+
+    template <typename Show> void Run(Show show) {
+        std::vector<std::thread> workers;
+        for (unsigned i = 0; i < m_nThreads; ++i)
+            workers.emplace_back([this] { Work(); });
+        for (;;) {
+            SInfoRecord record;
+            {
+                std::unique_lock lock(m_mutex);
+                auto& slot = m_window[m_nShown % m_window.size()];
+                m_changed.wait(lock, [&] { return slot.has_value() || (m_bSourceDone && m_nShown == m_nTaken); });
+                if (!slot)
+                    break;
+                record = std::move(*slot);
+                slot.reset();
+                ++m_nShown;
+            }
+            m_changed.notify_all();
+            show(record);
+        }
+        for (auto& worker : workers)
+            worker.join();
     }
-    out << "]}\n";
-}
+
+private:
+    void Work() {
+        for (;;) {
+            std::string strPath;
+            size_t nIndex = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_bSourceDone || m_nTaken < m_nShown + m_window.size(); });
+                if (m_bSourceDone)
+                    return;
+                if (!m_source.Next(strPath)) {
+                    m_bSourceDone = true;
+                    m_changed.notify_all();
+                    return;
+                }
+                nIndex = m_nTaken++;
+            }
+            SInfoRecord record = ExamineFile(strPath);
+            {
+                std::lock_guard lock(m_mutex);
+                m_window[nIndex % m_window.size()] = std::move(record);
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    CPathSource& m_source;
+    unsigned m_nThreads;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::optional<SInfoRecord>> m_window;
+    size_t m_nTaken = 0;
+    size_t m_nShown = 0;
+    bool m_bSourceDone = false;
+};
 
 } // namespace
 
-int CInfoCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string strImage;
-    bool bJson = false;
-    for (const auto& strArg : args) {
-        if (strArg == "--help" || strArg == "-h") {
-            PrintUsage(out);
-            return g_nExitSuccess;
-        }
-        if (strArg == "--json") {
-            bJson = true;
-        } else if (!strArg.empty() && strArg[0] == '-' && strArg != "-") {
-            err << "unquelm-cli info: unknown option " << strArg << "\n";
-            PrintUsage(err);
-            return g_nExitUsage;
-        } else if (strImage.empty()) {
-            strImage = strArg;
-        } else {
-            err << "unquelm-cli info: only one IMAGE may be given\n";
-            PrintUsage(err);
-            return g_nExitUsage;
-        }
-    }
-    if (strImage.empty()) {
-        PrintUsage(err);
-        return g_nExitUsage;
-    }
+std::string CInfoCommand::Description() const {
+    return "Shows the facts of each image: format, size, whether files are hidden in it, and which.\n"
+           "The hidden files are found from the payload's trailer and header alone, so a payload after\n"
+           "a damaged or unknown image is still reported. With --json, one JSON object per file\n"
+           "(JSON Lines, schema 1) is printed in the order the files were given. Exit code 0 when every\n"
+           "file could be read and is an image or holds hidden files, 4 otherwise.";
+}
 
-    CQuelmProject& project = theProject;
-    project.Reset();
-    project.m_nOperation = 1;
-    if (!project.ProbeImage(strImage)) {
-        err << "unquelm-cli: " << strImage << ": not an image that can be read (or the file cannot be opened)\n";
-        return g_nExitFailure;
+void CInfoCommand::DefineOptions(CLI::App& app) {
+    m_paths.clear();
+    m_strFilesFrom.clear();
+    m_bJson = m_bRecursive = m_bNull = false;
+    m_nThreads = std::max(1u, std::thread::hardware_concurrency());
+    app.add_option("PATH", m_paths, "images to examine (folders need --recursive)");
+    app.add_flag("--json", m_bJson, "print one JSON object per file (JSON Lines)");
+    app.add_flag("-r,--recursive", m_bRecursive, "walk folders, sorted, without following links");
+    app.add_option("--files-from", m_strFilesFrom, "read the paths to examine from FILE ('-': standard input)")
+        ->type_name("FILE");
+    app.add_flag("-0,--null", m_bNull, "paths in --files-from end with a NUL byte instead of a line end");
+    app.add_option("-j,--jobs", m_nThreads, "examine on N threads (default: every core)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 1024u));
+}
+
+int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
+    if (m_paths.empty() && m_strFilesFrom.empty())
+        return UsageError(err, "no PATH given");
+    std::ifstream list;
+    std::istream* pList = nullptr;
+    if (m_strFilesFrom == "-") {
+        pList = &m_in;
+    } else if (!m_strFilesFrom.empty()) {
+        list.open(m_strFilesFrom, std::ios::binary);
+        if (!list)
+            return UsageError(err, "cannot read the list " + EscapeControls(m_strFilesFrom));
+        pList = &list;
     }
-    if (project.m_nOperation)
-        project.AdoptPayload();
-    if (bJson)
-        PrintJson(project, out);
-    else
-        out << project.GetInfoText();
-    return g_nExitSuccess;
+    CPathSource source(m_paths, pList, m_bNull ? '\0' : '\n', m_bRecursive);
+
+    // a damaged header is told through the message-box port: it goes to the record of its file
+    MessageBoxSink previous = SetMessageBoxSink(InfoMessageSink);
+    bool bAllExamined = true;
+    CInOrderExaminer examiner(source, m_nThreads);
+    examiner.Run([&](const SInfoRecord& record) {
+        if (!record.IsExamined())
+            bAllExamined = false;
+        for (const std::string& strWarning : record.warnings)
+            err << "unquelm-cli: " << EscapeControls(record.strPath) << ": " << EscapeControls(strWarning) << "\n";
+        if (m_bJson) {
+            out << InfoJsonLine(record) << std::flush;
+        } else if (record.IsExamined()) {
+            out << InfoText(record) << "\n" << std::flush;
+        } else {
+            err << "unquelm-cli: " << EscapeControls(record.strPath) << ": "
+                << EscapeControls(record.bReadable ? "not a readable image" : record.strError) << "\n";
+        }
+    });
+    SetMessageBoxSink(std::move(previous));
+    return bAllExamined ? g_nExitSuccess : g_nExitNotAnImage;
 }

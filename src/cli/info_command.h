@@ -1,12 +1,31 @@
-// unquelm-cli info: the facts of a carrier image, as text or as one JSON object.
+// unquelm-cli info: the facts of many images, as text or as JSON Lines, examined on several threads
+// and printed in the order the files were given.
 #pragma once
 
 #include "cli_command.h"
 
+#include <iostream>
+#include <string>
+#include <vector>
+
 class CInfoCommand : public CCliCommand {
 public:
+    // in: where --files-from - reads from.
+    explicit CInfoCommand(std::istream& in = std::cin) : m_in(in) {}
     const char* Name() const override { return "info"; }
-    const char* Summary() const override { return "show the facts of an image and the files hidden in it"; }
-    void PrintUsage(std::ostream& out) const override;
-    int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+    const char* Summary() const override { return "show the facts of images and the files hidden in them"; }
+
+protected:
+    void DefineOptions(CLI::App& app) override;
+    int Execute(std::ostream& out, std::ostream& err) override;
+    std::string Description() const override;
+
+private:
+    std::istream& m_in;
+    std::vector<std::string> m_paths;
+    std::string m_strFilesFrom;
+    bool m_bJson = false;
+    bool m_bRecursive = false;
+    bool m_bNull = false;
+    unsigned m_nThreads = 0;
 };

@@ -70,3 +70,18 @@ std::string JsonString(const std::string& strUtf8) {
     strOut += "\"";
     return strOut;
 }
+
+bool IsValidUtf8(const std::string& strText) {
+    const auto* p = reinterpret_cast<const unsigned char*>(strText.data());
+    for (size_t i = 0; i < strText.size();) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t nLength = Utf8SequenceAt(p + i, strText.size() - i);
+        if (nLength == 0)
+            return false;
+        i += nLength;
+    }
+    return true;
+}

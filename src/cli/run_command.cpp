@@ -1,198 +1,295 @@
 #include "run_command.h"
 
+#include "cli_report.h"
 #include "code_page.h"
-#include "message_box.h"
+#include "json_writer.h"
 #include "output_file.h"
+#include "password_source.h"
 #include "progress_window.h"
 #include "protector.h"
 #include "quelm_project.h"
 #include "terminal.h"
 
-#include <cerrno>
-#include <fstream>
-#include <istream>
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace {
 
-struct SRunArguments {
-    std::string strImage;
-    std::string strOutput;
-    bool bOutputGiven = false;
-    std::string strPasswordFile;
-    bool bPasswordFileGiven = false;
-    bool bPasswordStdin = false;
+// Stderr gets a redrawn bar only on a terminal that understands escape codes.
+bool ErrorStreamTakesEscapes() {
+    const char* szTerm = std::getenv("TERM");
+    return IsTerminal(EStandardStream::Error) && szTerm != nullptr && *szTerm != '\0' &&
+           std::strcmp(szTerm, "dumb") != 0;
+}
+
+// A private empty folder for a test run, removed with what the run made in it (folders only).
+class CScratchFolder {
+public:
+    bool Create() {
+        std::string strTemplate = TempFolder() + "/unquelm-test-XXXXXX";
+        if (::mkdtemp(strTemplate.data()) == nullptr)
+            return false;
+        m_strPath = strTemplate;
+        return true;
+    }
+    ~CScratchFolder() {
+        if (!m_strPath.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_strPath, ec);
+        }
+    }
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
 };
 
-// The first line, without its line end.
-std::string FirstLine(std::istream& in) {
-    std::string strLine;
-    std::getline(in, strLine);
-    if (!strLine.empty() && strLine.back() == '\r')
-        strLine.pop_back();
-    return strLine;
+std::string JsonOrNull(const std::string& strText) {
+    return strText.empty() ? std::string("null") : JsonString(strText);
 }
 
 } // namespace
 
-CRunCommand::CRunCommand(bool bClean, std::istream& in)
-    : m_bClean(bClean), m_in(in), m_bErrIsTerminal(IsTerminal(EStandardStream::Error)),
+CRunCommand::CRunCommand(ERunCommand eCommand, std::istream& in)
+    : m_eCommand(eCommand), m_in(in), m_bErrIsTerminal(ErrorStreamTakesEscapes()),
       m_bCanPrompt(IsTerminal(EStandardStream::Input)) {}
 
-void CRunCommand::PrintUsage(std::ostream& out) const {
-    if (m_bClean) {
-        out << "Usage: unquelm-cli clean IMAGE [--password-file FILE | --password-stdin]\n"
-               "\n"
-               "Removes the hidden files from IMAGE: the file is cut back to the image's own bytes.\n";
-    } else {
-        out << "Usage: unquelm-cli extract IMAGE --output DIR [--password-file FILE | --password-stdin]\n"
-               "\n"
-               "Writes the files hidden in IMAGE into the folder DIR, which must exist. Files of the same\n"
-               "names there are replaced.\n"
-               "\n"
-               "  -o, --output DIR        the target folder\n";
+std::string CRunCommand::Description() const {
+    const char* szPassword =
+        "\n\nA protected payload needs its password: the first line of --password-file FILE or of\n"
+        "standard input (--password-stdin), or, without either, a prompt on the terminal that\n"
+        "does not echo. Lines longer than 64 KiB are refused. Progress and messages go to\n"
+        "standard error; a failure is one line 'unquelm-cli: PATH: reason'.";
+    switch (m_eCommand) {
+    case ERunCommand::Test:
+        return std::string("Proves the password and reads every hidden file of IMAGE to its end (every chunk\n"
+                           "unprotected, every zip entry inflated and its CRC checked), writing nothing; prints\n"
+                           "each file's SHA-256, size and name.") +
+               szPassword;
+    case ERunCommand::Extract:
+        return std::string("Writes the files hidden in IMAGE into the folder DIR, made with its parents when\n"
+                           "missing. Files of the same names there are replaced (unless --no-clobber); two hidden\n"
+                           "files that land on one name are reported, the later one is kept. Nothing is written\n"
+                           "outside DIR; a zip payload keeps its folders.") +
+               szPassword;
+    case ERunCommand::Clean:
+        break;
     }
-    out << "  --password-file FILE    read the password from the first line of FILE\n"
-           "  --password-stdin        read the password from the first line of standard input\n"
-           "\n"
-           "Without either, the password of protected files is asked for on the terminal.\n"
-           "Progress and messages go to standard error. Exit codes: 0 success, 1 failure, 2 usage error.\n";
+    return std::string("Removes the hidden files from IMAGE: the file is cut back to the image's own bytes.") +
+           szPassword;
 }
 
-int CRunCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const std::string strPrefix = std::string("unquelm-cli ") + Name() + ": ";
-    SRunArguments arguments;
-    auto usageError = [&](const std::string& strText) {
-        err << strPrefix << strText << "\n";
-        PrintUsage(err);
-        return g_nExitUsage;
-    };
-    bool bOptionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& strArg = args[i];
-        // empty when the option's value was taken, else what is wrong
-        auto takeValue = [&](std::string& strValue, bool& bGiven, const char* szWhat) -> std::string {
-            if (bGiven)
-                return strArg + " may be given once";
-            if (i + 1 >= args.size())
-                return strArg + " needs " + szWhat;
-            strValue = args[++i];
-            bGiven = true;
-            return {};
-        };
-        if (!bOptionsEnded && (strArg == "--help" || strArg == "-h")) {
-            PrintUsage(out);
-            return g_nExitSuccess;
-        }
-        if (!bOptionsEnded && strArg == "--") {
-            bOptionsEnded = true;
-        } else if (!bOptionsEnded && !m_bClean && (strArg == "--output" || strArg == "-o")) {
-            if (std::string strError = takeValue(arguments.strOutput, arguments.bOutputGiven, "a folder");
-                !strError.empty())
-                return usageError(strError);
-        } else if (!bOptionsEnded && !m_bClean && strArg.starts_with("--output=")) {
-            if (arguments.bOutputGiven)
-                return usageError("--output may be given once");
-            arguments.strOutput = strArg.substr(9);
-            arguments.bOutputGiven = true;
-        } else if (!bOptionsEnded && strArg == "--password-file") {
-            if (std::string strError = takeValue(arguments.strPasswordFile, arguments.bPasswordFileGiven, "a file");
-                !strError.empty())
-                return usageError(strError);
-        } else if (!bOptionsEnded && strArg == "--password-stdin") {
-            arguments.bPasswordStdin = true;
-        } else if (!bOptionsEnded && strArg.size() > 1 && strArg[0] == '-') {
-            return usageError("unknown option " + strArg);
-        } else if (arguments.strImage.empty()) {
-            arguments.strImage = strArg;
-        } else {
-            return usageError("only one IMAGE may be given");
+void CRunCommand::DefineOptions(CLI::App& app) {
+    m_strImage.clear();
+    m_strOutput.clear();
+    m_strPasswordFile.clear();
+    m_bPasswordStdin = m_bJson = m_bQuiet = m_bNoClobber = m_bKeepPaths = false;
+    app.add_option("IMAGE", m_strImage, "the carrier image")->required();
+    if (m_eCommand == ERunCommand::Extract) {
+        app.add_option("-o,--output", m_strOutput, "the target folder")->required()->type_name("DIR");
+        app.add_flag("--no-clobber", m_bNoClobber, "never replace an existing file; that hidden file is skipped");
+        app.add_flag("--keep-paths", m_bKeepPaths,
+                     "keep the stored folders of the hidden files below DIR (cleaned: no absolute paths,\n"
+                     "drive letters, '..' or links)");
+    }
+    CLI::Option* pFile =
+        app.add_option("--password-file", m_strPasswordFile, "read the password from the first line of FILE")
+            ->type_name("FILE");
+    CLI::Option* pStdin =
+        app.add_flag("--password-stdin", m_bPasswordStdin, "read the password from the first line of standard input");
+    pFile->excludes(pStdin);
+    app.add_flag("--json", m_bJson,
+                 m_eCommand == ERunCommand::Test      ? "print the result as one JSON object (schema 1)"
+                 : m_eCommand == ERunCommand::Extract ? "print the manifest of the files as one JSON object (schema 1)"
+                                                      : "print the result as one JSON object (schema 1)");
+    app.add_flag("-q,--quiet", m_bQuiet, "no progress and no success line; failures still go to stderr");
+}
+
+int CRunCommand::TakePassword(std::string& strPassword, CCliReporter& reporter, std::ostream& err) {
+    EPasswordLine eRead = EPasswordLine::Read;
+    if (!m_strPasswordFile.empty()) {
+        int nError = 0;
+        eRead = ReadPasswordFile(m_strPasswordFile, strPassword, nError);
+        if (eRead == EPasswordLine::Failed)
+            return UsageError(err, "cannot read the password file " + EscapeControls(m_strPasswordFile) + ": " +
+                                       SystemErrorText(nError));
+    } else if (m_bPasswordStdin) {
+        eRead = ReadPasswordLine(m_in, strPassword);
+        if (eRead == EPasswordLine::Failed)
+            return UsageError(err, "cannot read the password from standard input");
+    } else {
+        if (!m_bCanPrompt)
+            return UsageError(err, "the hidden files are protected: give the password with --password-file or "
+                                   "--password-stdin");
+        if (!ReadPasswordFromTerminal("Password: ", strPassword)) {
+            reporter.Report({ERunError::Failed, {}, 0, "no password was read from the terminal"});
+            return reporter.ExitCode();
         }
     }
-    if (arguments.strImage.empty())
-        return usageError("no IMAGE given");
-    if (!m_bClean && !arguments.bOutputGiven)
-        return usageError("no --output folder given");
-    if (arguments.bPasswordFileGiven && arguments.bPasswordStdin)
-        return usageError("give the password with --password-file or with --password-stdin, not both");
+    if (eRead == EPasswordLine::TooLong)
+        return UsageError(err, "the password line is longer than 64 KiB");
+    return -1;
+}
 
-    // the password from a file or standard input is read before anything else happens
-    std::string strPassword;
-    bool bHavePassword = false;
-    if (arguments.bPasswordFileGiven) {
-        std::ifstream file(arguments.strPasswordFile, std::ios::binary);
-        if (!file) {
-            err << strPrefix << "cannot read the password file " << arguments.strPasswordFile << ": "
-                << SystemErrorText(errno) << "\n";
-            return g_nExitFailure;
+int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
+    const bool bTest = m_eCommand == ERunCommand::Test;
+    const bool bClean = m_eCommand == ERunCommand::Clean;
+    CCliReporter reporter(err);
+    CQuelmProject project;
+
+    // the image: a payload after an image the decoder cannot read is still released
+    CRunError probeError;
+    if (!project.ProbeImage(m_strImage, &probeError)) {
+        bool bUnreadable = IsUnreadableInput(probeError);
+        if (bUnreadable || !project.LoadPayload(m_strImage)) {
+            reporter.Report(probeError);
+            PrintResult(project, reporter, false, out);
+            return reporter.ExitCode();
         }
-        strPassword = FirstLine(file);
-        if (file.bad()) {
-            // opened but not readable, such as a folder
-            err << strPrefix << "cannot read the password file " << arguments.strPasswordFile << ": "
-                << SystemErrorText(errno) << "\n";
-            return g_nExitFailure;
-        }
-        bHavePassword = true;
-    } else if (arguments.bPasswordStdin) {
-        strPassword = FirstLine(m_in);
-        bHavePassword = true;
+        project.m_strSourcePath = m_strImage;
+        project.m_bPayloadFound = 1;
     }
-
-    // the target folder, with exactly one separator at its end, as the extract page hands it on
-    std::string strTarget;
-    if (!m_bClean) {
-        strTarget = arguments.strOutput;
-        if (strTarget.size() > 1 && strTarget.back() == '/')
-            strTarget.pop_back();
-        if (strTarget.empty() || !IsFolder(strTarget)) {
-            QuelmMessageBox("The target directory isn't exist", EMessageIcon::Error, EMessageButtons::Ok);
-            return g_nExitFailure;
-        }
-        if (strTarget.back() != '/')
-            strTarget += '/';
-    }
-
-    CQuelmProject& project = theProject;
-    project.Reset();
-    project.m_nOperation = 1;
-    if (!project.ProbeImage(arguments.strImage)) {
-        err << strPrefix << arguments.strImage << ": not an image that can be read (or the file cannot be opened)\n";
-        return g_nExitFailure;
+    if (!project.m_bPayloadFound) {
+        reporter.Report({ERunError::NoPayload, m_strImage, 0, {}});
+        PrintResult(project, reporter, false, out);
+        return reporter.ExitCode();
     }
     project.AdoptPayload();
 
     // only a mode with a provider proves a password; any other mode is released without one
-    const bool bProtected = std::unique_ptr<CProtector>(CreateProtector(project.m_nMode)) != nullptr;
-    if (project.m_bHasPayload && bProtected && !bHavePassword) {
-        if (!m_bCanPrompt)
-            return usageError("the hidden files are protected: give the password with --password-file or "
-                              "--password-stdin");
-        if (!ReadPasswordFromTerminal("Password: ", strPassword)) {
-            err << strPrefix << "no password was read from the terminal\n";
-            return g_nExitFailure;
-        }
+    std::unique_ptr<CProtector> pProtector(CreateProtector(project.m_nMode));
+    if (pProtector && !pProtector->IsAvailable()) {
+        // no password can open it here: none is asked for
+        reporter.Report({ERunError::ProtectionUnavailable, m_strImage, 0, {}});
+        PrintResult(project, reporter, false, out);
+        return reporter.ExitCode();
     }
-    // what the user typed is UTF-8; the providers take the password in the ANSI code page
-    project.m_strPassword = Utf8ToAnsi(strPassword, AnsiCodePage());
-    project.m_bClean = m_bClean ? 1 : 0;
-    project.m_strTargetPath = m_bClean ? project.m_strSourcePath : strTarget;
+    std::string strPassword;
+    if (pProtector || !m_strPasswordFile.empty() || m_bPasswordStdin) {
+        if (int nExit = TakePassword(strPassword, reporter, err); nExit >= 0)
+            return nExit;
+    }
+    const int nCodePage = AnsiCodePage();
+    if (pProtector && !FitsCodePage(strPassword, nCodePage))
+        reporter.PrintLine("warning: the password has characters that the ANSI code page of this locale (" +
+                           std::to_string(nCodePage) + ") cannot hold; each is passed on as '?'");
+
+    // the folder the run writes to, with one separator at its end, as the extract page hands it on
+    CScratchFolder scratch;
+    std::string strTarget;
+    if (bTest) {
+        // the zip unpacker makes the stored folders: they go to a private folder removed afterwards
+        if (!scratch.Create()) {
+            reporter.Report({ERunError::CannotCreate, TempFolder(), errno, {}});
+            return reporter.ExitCode();
+        }
+        strTarget = scratch.Path();
+    } else if (!bClean) {
+        std::error_code ec;
+        std::filesystem::create_directories(m_strOutput, ec);
+        if (ec || !IsFolder(m_strOutput)) {
+            reporter.Report({ERunError::CannotCreate, m_strOutput, ec ? ec.value() : ENOTDIR, {}});
+            PrintResult(project, reporter, false, out);
+            return reporter.ExitCode();
+        }
+        strTarget = m_strOutput;
+    }
+    if (!bClean && strTarget.back() != '/')
+        strTarget += '/';
+
+    project.m_strPassword = Utf8ToAnsi(strPassword, nCodePage);
+    project.m_bClean = bClean ? 1 : 0;
+    project.m_strTargetPath = bClean ? project.m_strSourcePath : strTarget;
+    project.m_runOptions.bTestOnly = bTest;
+    project.m_runOptions.bHashOutputs = bTest || m_bJson;
+    project.m_runOptions.bNoClobber = m_bNoClobber;
+    project.m_runOptions.bKeepPaths = m_bKeepPaths;
 
     int nResult;
     {
-        CProgressWindow window(err, m_bErrIsTerminal);
-        // a message ends the progress bar's line first
-        MessageBoxSink previous;
-        previous = SetMessageBoxSink([&](const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons) {
-            window.Finish();
-            return previous(strText, eIcon, eButtons);
-        });
-        nResult = project.Execute(&window);
-        SetMessageBoxSink(std::move(previous));
+        std::optional<CProgressWindow> window;
+        if (!m_bQuiet && !m_bJson) {
+            window.emplace(err, m_bErrIsTerminal);
+            reporter.SetBeforeLine([&window] { window->Finish(); });
+        }
+        nResult = project.Execute(window ? &*window : nullptr);
+        reporter.SetBeforeLine({});
     }
-    if (nResult != 1)
-        return g_nExitFailure;
-    out << "File Unquelm/Cleaned Successfully!\n";
-    return g_nExitSuccess;
+    if (!bTest)
+        ReportFiles(project, reporter);
+    const bool bDone = nResult == 1 && !reporter.Failed();
+    PrintResult(project, reporter, bDone, out);
+    return bDone ? g_nExitSuccess : reporter.ExitCode();
+}
+
+void CRunCommand::ReportFiles(const CQuelmProject& project, CCliReporter& reporter) const {
+    std::map<std::string, std::vector<std::string>> writers;
+    for (const CRunFile& file : project.m_arrRunFiles) {
+        if (file.bSkipped && file.strOutput.empty())
+            reporter.PrintLine(EscapeControls(file.strName) +
+                               ": skipped: its stored path leads outside the target folder or through a link");
+        else if (file.bSkipped)
+            reporter.PrintLine(EscapeControls(file.strOutput) + ": exists and was kept; " +
+                               EscapeControls(file.strName) + " was not written");
+        else if (!file.strOutput.empty())
+            writers[file.strOutput].push_back(file.strName);
+    }
+    for (const auto& [strOutput, names] : writers) {
+        if (names.size() < 2)
+            continue;
+        std::string strNames;
+        for (const std::string& strName : names)
+            strNames += (strNames.empty() ? "" : ", ") + EscapeControls(strName);
+        reporter.PrintLine(EscapeControls(strOutput) + ": written by " + std::to_string(names.size()) +
+                           " hidden files (" + strNames + "); the last one is kept");
+    }
+}
+
+void CRunCommand::PrintResult(const CQuelmProject& project, const CCliReporter& reporter, bool bDone,
+                              std::ostream& out) const {
+    if (!m_bJson) {
+        if (m_eCommand == ERunCommand::Test) {
+            for (const CRunFile& file : project.m_arrRunFiles) {
+                out << file.strSha256 << "  " << file.nWritten << "  " << EscapeControls(file.strName);
+                if (!file.bComplete)
+                    out << "  (damaged: " << file.nWritten << " of " << file.nDeclared << " bytes)";
+                out << "\n";
+            }
+        } else if (bDone && !m_bQuiet) {
+            out << "File Unquelm/Cleaned Successfully!\n";
+        }
+        out << std::flush;
+        return;
+    }
+    std::string s = "{\"schema\": 1, \"path\": " + JsonString(m_strImage);
+    s += std::string(", \"status\": ") + (bDone ? "\"ok\"" : "\"failed\"");
+    s += ", \"error\": " + (reporter.Failed() ? JsonString(ErrorLine(reporter.FirstError())) : std::string("null"));
+    if (m_eCommand == ERunCommand::Extract)
+        s += ", \"target\": " + JsonString(m_strOutput);
+    if (m_eCommand != ERunCommand::Clean) {
+        s += ", \"files\": [";
+        const char* szSeparator = "";
+        for (const CRunFile& file : project.m_arrRunFiles) {
+            s += szSeparator;
+            s += "{\"name\": " + JsonString(file.strName);
+            if (m_eCommand == ERunCommand::Extract)
+                s += ", \"output\": " + JsonOrNull(file.strOutput);
+            s += ", \"size\": " + std::to_string(file.nWritten) + ", \"sha256\": " + JsonOrNull(file.strSha256);
+            if (m_eCommand == ERunCommand::Extract)
+                s += std::string(", \"skipped\": ") + (file.bSkipped ? "true" : "false");
+            else
+                s += std::string(", \"complete\": ") + (file.bComplete ? "true" : "false");
+            s += "}";
+            szSeparator = ", ";
+        }
+        s += "]";
+    }
+    out << s << "}\n" << std::flush;
 }

@@ -1,29 +1,55 @@
-// The commands that start a run on a carrier image (extract, clean): the same probe, adoption and
-// Execute as the wizard, with the password taken from a file, standard input or a silent prompt.
+// The commands that start a run on a carrier image (test, extract, clean): the same probe, adoption
+// and Execute as the wizard, with the password taken from a file, standard input or a silent prompt.
+// Each failure is one line on stderr and sets the exit code of its kind.
 #pragma once
 
 #include "cli_command.h"
 
 #include <iosfwd>
+#include <string>
+
+class CQuelmProject;
+class CCliReporter;
+
+enum class ERunCommand { Test, Extract, Clean };
 
 class CRunCommand : public CCliCommand {
 public:
     // in: where --password-stdin reads from.
-    explicit CRunCommand(bool bClean, std::istream& in);
-
-    void PrintUsage(std::ostream& out) const override;
-    int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) override;
+    CRunCommand(ERunCommand eCommand, std::istream& in);
 
     // Decides whether progress is drawn as a bar and whether the password may be asked for; by
-    // default both follow whether the process's own streams are terminals.
+    // default a bar only on a terminal whose TERM is not "dumb", and a prompt only on a terminal.
     void SetTerminal(bool bErrIsTerminal, bool bCanPrompt) {
         m_bErrIsTerminal = bErrIsTerminal;
         m_bCanPrompt = bCanPrompt;
     }
 
+protected:
+    void DefineOptions(CLI::App& app) override;
+    int Execute(std::ostream& out, std::ostream& err) override;
+    std::string Description() const override;
+
 private:
-    bool m_bClean;
+    // Takes the password from the chosen source; an exit code when that fails, else -1.
+    int TakePassword(std::string& strPassword, CCliReporter& reporter, std::ostream& err);
+    // Tells about files kept, refused names and outputs written twice.
+    void ReportFiles(const CQuelmProject& project, CCliReporter& reporter) const;
+    void PrintResult(const CQuelmProject& project, const CCliReporter& reporter, bool bDone, std::ostream& out) const;
+
+    ERunCommand m_eCommand;
     std::istream& m_in;
     bool m_bErrIsTerminal;
     bool m_bCanPrompt;
+
+    std::string m_strImage;
+    std::string m_strOutput;
+    std::string m_strPasswordFile;
+    bool m_bPasswordStdin = false;
+    bool m_bJson = false;
+    bool m_bQuiet = false;
+    bool m_bNoClobber = false;
+    bool m_bKeepPaths = false;
+    // the folder the run writes to: the output folder, or for a test a private empty one
+    std::string m_strTarget;
 };

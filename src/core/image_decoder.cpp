@@ -183,7 +183,7 @@ bool CImageDecoder::ReadFile(const std::string& strPath, bool bPixels, CRunError
 
     CRawFile file;
     if (!file.OpenForReading(strPath))
-        return fail(file.LastError(), file.WasNotRegularFile() ? "not a regular file" : "");
+        return fail(file.LastError(), file.WasNotRegularFile() && file.LastError() == 0 ? g_szNotRegularFile : "");
     int64_t nLength = file.Length();
     if (nLength < 0)
         return fail(errno, "");

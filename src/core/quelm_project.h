@@ -3,6 +3,7 @@
 #pragma once
 
 #include "file_entry.h"
+#include "run_error.h"
 
 #include <cstdint>
 #include <ctime>

@@ -2,6 +2,7 @@
 #include "chunk_pipeline.h"
 #include "chunk_stream.h"
 #include "code_page.h"
+#include "entry_path.h"
 #include "output_file.h"
 #include "payload_layout.h"
 #include "protector.h"
@@ -12,12 +13,34 @@
 #include "run_progress.h"
 
 #include <cerrno>
+#include <optional>
+#include <vector>
 
 namespace {
 
 // True when the last part of a stored name names a file directly inside the target folder.
 bool NamesFileInTarget(const std::string& strName) {
     return !strName.empty() && strName != "." && strName != ".." && strName.find('/') == std::string::npos;
+}
+
+// The folder of strPath's parts below target, where all but the last part are folders made when
+// missing (never through a link); false with the system error when that fails.
+bool OpenFolderOfParts(const CFolder& target, const std::vector<std::string>& parts, CFolder& folder, int& nError) {
+    CFolder current;
+    if (!current.Open(target.Path())) {
+        nError = current.LastError();
+        return false;
+    }
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        CFolder sub;
+        if (!sub.OpenSubFolder(current, parts[i])) {
+            nError = sub.LastError();
+            return false;
+        }
+        current = std::move(sub);
+    }
+    folder = std::move(current);
+    return true;
 }
 
 } // namespace
@@ -48,53 +71,87 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         PostProgress(pWindow, WM_EXTRACT_FILE, static_cast<intptr_t>(i + 1),
                      static_cast<intptr_t>(run.arrFiles.size()));
         const CFileEntry& entry = run.arrFiles[i];
-        // the last part of the stored name, in the file system's encoding
-        std::string strName = AnsiToUtf8(LastPathPart(entry.m_strName, nCodePage), nCodePage);
-        std::string strPath = run.strTargetPath + strName;
         CRunFile& file = m_arrRunFiles.emplace_back();
         file.strName = AnsiToUtf8(entry.m_strName, nCodePage);
         file.nDeclared = entry.m_nSize;
-        CRunOutput output(run.options);
-        const bool bCreated = NamesFileInTarget(strName) && output.Create(target, strName, &source);
-        if (!bCreated && !output.Skipped()) {
-            ReportRunError(
-                {ERunError::CannotCreate, strPath, NamesFileInTarget(strName) ? output.LastError() : EISDIR, {}});
-            return 0;
+        std::string strPath;
+        // the folder and name of the output; no folder: the file is read past and skipped
+        CFolder keptFolder;
+        const CFolder* pFolder = &target;
+        std::string strOutputName;
+        if (run.options.bKeepPaths) {
+            // the stored folders are kept below the target, cleaned as zip entry names are; a name that
+            // would lead outside it, or through a link, is skipped
+            std::vector<std::string> parts;
+            int nError = 0;
+            if (!SplitEntryName(file.strName, parts) || parts.empty()) {
+                pFolder = nullptr;
+            } else if (!OpenFolderOfParts(target, parts, keptFolder, nError)) {
+                if (nError != ELOOP) {
+                    ReportRunError({ERunError::CannotCreate, run.strTargetPath + file.strName, nError, {}});
+                    return 0;
+                }
+                pFolder = nullptr;
+            } else {
+                pFolder = &keptFolder;
+                strOutputName = parts.back();
+                strPath = keptFolder.Path() + "/" + strOutputName;
+            }
+        } else {
+            // the last part of the stored name, in the file system's encoding
+            strOutputName = AnsiToUtf8(LastPathPart(entry.m_strName, nCodePage), nCodePage);
+            strPath = run.strTargetPath + strOutputName;
+            if (!NamesFileInTarget(strOutputName)) {
+                ReportRunError({ERunError::CannotCreate, strPath, EISDIR, {}});
+                return 0;
+            }
+        }
+        std::optional<CRunOutput> output;
+        if (pFolder != nullptr) {
+            output.emplace(run.options);
+            if (!output->Create(*pFolder, strOutputName, &source)) {
+                if (!output->Skipped()) {
+                    ReportRunError({ERunError::CannotCreate, strPath, output->LastError(), {}});
+                    return 0;
+                }
+                // an existing file is kept
+                file.strOutput = strPath;
+                output.reset();
+            }
         }
         nResult = 1;
         uint16_t nChunks = 0;
         if (!stream.ReadChunkCount(nChunks))
             return 0;
-        if (!bCreated) {
-            // an existing file is kept: its stream is read past, nothing is written
+        if (!output) {
+            // nothing is written for this file: its stream is read past
             file.bSkipped = true;
-            file.strOutput = strPath;
             if (!stream.SkipChunks(nChunks))
                 return 0;
             continue;
         }
         // a chunk the provider cannot unprotect is left out of its file, which is then short
         EPipelineResult eCopy = pipeline.Copy(
-            nChunks, [&](const unsigned char* pData, size_t nCount) { return output.Write(pData, nCount); });
+            nChunks, [&](const unsigned char* pData, size_t nCount) { return output->Write(pData, nCount); });
         if (eCopy == EPipelineResult::ReadFailed)
             return 0;
         if (eCopy == EPipelineResult::WriteFailed) {
-            ReportRunError({ERunError::CannotWrite, strPath, output.LastError(), {}});
+            ReportRunError({ERunError::CannotWrite, strPath, output->LastError(), {}});
             return 0;
         }
-        if (!output.Finish()) {
-            if (output.Skipped()) {
+        if (!output->Finish()) {
+            if (output->Skipped()) {
                 // the name was taken while the file was written
                 file.bSkipped = true;
                 file.strOutput = strPath;
                 continue;
             }
-            ReportRunError({ERunError::CannotWrite, strPath, output.LastError(), {}});
+            ReportRunError({ERunError::CannotWrite, strPath, output->LastError(), {}});
             return 0;
         }
-        file.nWritten = output.BytesWritten();
+        file.nWritten = output->BytesWritten();
         file.bComplete = file.nWritten == file.nDeclared;
-        file.strSha256 = output.Sha256Hex();
+        file.strSha256 = output->Sha256Hex();
         if (!run.options.bTestOnly)
             file.strOutput = strPath;
     }

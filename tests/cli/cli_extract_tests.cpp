@@ -5,6 +5,7 @@
 #include "cli_command.h"
 #include "extract_command.h"
 #include "progress_window.h"
+#include "test_command.h"
 
 #include "fake_data_protection.h"
 #include "payload_writer.h"
@@ -14,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -74,49 +77,117 @@ TEST_F(CliExtractTest, CleansTheImageInPlace) {
 
     // nothing is left to clean
     result = RunCapture({"clean", strImage});
-    EXPECT_EQ(result.nExit, 1);
-    EXPECT_EQ(result.strErr, "This file don't contain quelmed files!\n");
+    EXPECT_EQ(result.nExit, 3);
+    EXPECT_EQ(result.strErr, "unquelm-cli: " + strImage + ": no hidden files in this image\n");
 }
 
-TEST_F(CliExtractTest, UsageAndInputErrors) {
+TEST_F(CliExtractTest, UsageErrorsExitWithTwoAndTouchNothing) {
     std::string strImage = Carrier(Writer().AddFile("a.txt", "alpha"));
+    WriteFileBytes(m_dir.File("long-pw"), std::string(64 * 1024 + 1, 'p') + "\n");
+    WriteFileBytes(m_dir.File("max-pw"), std::string(64 * 1024, 'p') + "\r\n");
     struct SCase {
         std::vector<std::string> args;
-        int nExit;
         std::string strErrStart;
     };
     const SCase cases[] = {
-        {{"extract", strImage}, 2, "unquelm-cli extract: no --output folder given"},
-        {{"extract", "--output", m_dir.File("out")}, 2, "unquelm-cli extract: no IMAGE given"},
-        {{"extract", strImage, "--output"}, 2, "unquelm-cli extract: --output needs a folder"},
-        {{"extract", strImage, "-o", "x", "-o", "y"}, 2, "unquelm-cli extract: -o may be given once"},
-        {{"extract", strImage, strImage, "-o", "x"}, 2, "unquelm-cli extract: only one IMAGE may be given"},
-        {{"extract", strImage, "-o", m_dir.File("out"), "--password", "secret"},
-         2,
-         "unquelm-cli extract: unknown option --password"},
-        {{"clean", strImage, "--output", m_dir.File("out")}, 2, "unquelm-cli clean: unknown option --output"},
+        {{"extract", strImage}, "unquelm-cli extract: --output is required"},
+        {{"extract", "--output", m_dir.File("out")}, "unquelm-cli extract: IMAGE is required"},
+        {{"extract", strImage, "--output"}, "unquelm-cli extract: "},
+        {{"extract", strImage, strImage, "-o", "x"}, "unquelm-cli extract: The following argument was not expected"},
+        {{"extract", strImage, "-o", m_dir.File("out"), "--password", "secret"}, "unquelm-cli extract: "},
+        {{"clean", strImage, "--output", m_dir.File("out")}, "unquelm-cli clean: "},
+        {{"test", strImage, "--no-clobber"}, "unquelm-cli test: "},
         {{"extract", strImage, "-o", m_dir.File("out"), "--password-file", "f", "--password-stdin"},
-         2,
-         "unquelm-cli extract: give the password with --password-file or with --password-stdin, not both"},
-        {{"extract", strImage, "-o", m_dir.File("missing")}, 1, "The target directory isn't exist\n"},
-        {{"extract", strImage, "-o", strImage}, 1, "The target directory isn't exist\n"},
-        {{"extract", m_dir.File("none.png"), "-o", m_dir.File("out")}, 1, "unquelm-cli extract: "},
+         "unquelm-cli extract: --password-file excludes --password-stdin"},
         {{"clean", strImage, "--password-file", m_dir.File("nofile")},
-         1,
-         "unquelm-cli clean: cannot read the password file "},
+         "unquelm-cli clean: cannot read the password file " + m_dir.File("nofile") + ": No such file"},
         {{"clean", strImage, "--password-file", m_dir.File("out")},
-         1,
          "unquelm-cli clean: cannot read the password file " + m_dir.File("out") + ": Is a directory"},
+        {{"clean", strImage, "--password-file", m_dir.File("long-pw")},
+         "unquelm-cli clean: the password line is longer than 64 KiB"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.args.back());
         SCliResult result = RunCapture(row.args);
-        EXPECT_EQ(result.nExit, row.nExit);
+        EXPECT_EQ(result.nExit, 2);
         EXPECT_TRUE(result.strErr.starts_with(row.strErrStart)) << result.strErr;
         EXPECT_EQ(result.strOut, "");
     }
     EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("out")));
     EXPECT_EQ(ReadFileBytes(strImage), Writer().AddFile("a.txt", "alpha").Build());
+    // a line of exactly 64 KiB is taken
+    EXPECT_EQ(RunCapture({"clean", strImage, "--password-file", m_dir.File("max-pw")}).nExit, 0);
+}
+
+// Every exit code from a real carrier, with the one line on stderr that names the file.
+TEST_F(CliExtractTest, EachFailureHasItsExitCodeAndOneLine) {
+    std::unique_ptr<CProtector> pDes(CreateProtector(1));
+    std::string strPlain = m_dir.File("plain.png");
+    WriteFileBytes(strPlain, ReadFileBytes(TestDataPath("image.png")));
+    std::string strWrong = m_dir.File("wrong.png");
+    Writer().SetMode(1).SetProtector(pDes.get(), "right").AddFile("a.txt", "alpha").WriteTo(strWrong);
+    std::string strCut = m_dir.File("cut.png");
+    CPayloadWriter cut = Writer().AddFile("a.txt", std::string(100, 'a'));
+    cut.Damage().nTruncate = 40;
+    cut.WriteTo(strCut);
+    std::string strProfile = m_dir.File("profile.png");
+    Writer().SetMode(3).SetVerifier("00").AddFile("a.txt", "alpha").WriteTo(strProfile);
+    std::string strGood = m_dir.File("good.png");
+    Writer().AddFile("a.txt", "alpha").WriteTo(strGood);
+    ASSERT_EQ(::mkfifo(m_dir.File("fifo").c_str(), 0600), 0);
+    WriteFileBytes(m_dir.File("pw"), "wrong\n");
+
+    struct SCase {
+        std::vector<std::string> args;
+        int nExit;
+        std::string strErr;
+    };
+    const SCase cases[] = {
+        {{"extract", strPlain, "-o", Out("")}, 3, strPlain + ": no hidden files in this image"},
+        {{"test", m_dir.File("none.png")}, 4, m_dir.File("none.png") + ": not a readable image: No such file"},
+        {{"extract", m_dir.File("fifo"), "-o", Out("")}, 4, m_dir.File("fifo") + ": not a readable image: not a"},
+        {{"clean", m_dir.File("out")}, 4, m_dir.File("out") + ": not a readable image: Is a directory"},
+        {{"extract", strWrong, "-o", Out(""), "--password-file", m_dir.File("pw")}, 5, strWrong + ": wrong password"},
+        {{"test", strCut}, 6, strCut + ": the hidden files are damaged"},
+        {{"extract", strGood, "-o", strPlain + "/sub"}, 7, strPlain + "/sub: cannot create: Not a directory"},
+        {{"extract", strProfile, "-o", Out("")},
+         8,
+         strProfile + ": protected for a Windows account; it can only be opened on that account or with its keys"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.args[0] + " " + row.args[1]);
+        std::istringstream in;
+        CExtractCommand extract(in);
+        CTestCommand test(in);
+        CCleanCommand clean(in);
+        CRunCommand& command = row.args[0] == "test"    ? static_cast<CRunCommand&>(test)
+                               : row.args[0] == "clean" ? static_cast<CRunCommand&>(clean)
+                                                        : extract;
+        std::ostringstream out, err;
+        // a terminal could be asked: a payload that no password opens here still asks nothing
+        command.SetTerminal(false, true);
+        std::vector<std::string> args(row.args.begin() + 1, row.args.end());
+        args.push_back("-q");
+        int nExit = command.Run(args, out, err);
+        EXPECT_EQ(nExit, row.nExit);
+        std::string strErr = err.str();
+        EXPECT_TRUE(strErr.starts_with("unquelm-cli: " + row.strErr)) << strErr;
+        EXPECT_EQ(std::count(strErr.begin(), strErr.end(), '\n'), 1) << strErr;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("out")));
+}
+
+// A file whose written length differs from its declared size fails the run by name; the others
+// are written.
+TEST_F(CliExtractTest, AShortFileFailsWithSixAndIsNamed) {
+    CPayloadWriter writer = Writer();
+    // two.txt states 5,000 bytes and holds 3,000
+    writer.AddFile("one.txt", "1").AddFile({"two.txt", std::string(3000, '2'), 5000, std::nullopt});
+    std::string strImage = Carrier(writer);
+    SCliResult result = RunCapture({"extract", strImage, "-o", Out(""), "-q"});
+    EXPECT_EQ(result.nExit, 6) << result.strErr;
+    EXPECT_NE(result.strErr.find("two.txt ("), std::string::npos) << result.strErr;
+    EXPECT_EQ(ReadFileBytes(Out("one.txt")), "1");
 }
 
 TEST_F(CliExtractTest, AProtectedPayloadNeedsAPasswordSourceWhenThereIsNoTerminal) {
@@ -213,8 +284,10 @@ TEST_P(CliProtectedTest, AWrongPasswordFailsAndTouchesNothing) {
             if (std::string(szCommand) == "extract")
                 args.insert(args.end(), {"-o", m_dir.File("out")});
             SCliResult result = RunCommand(command, args);
-            EXPECT_EQ(result.nExit, 1);
-            EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Incorrect password, further action is stopped!"});
+            EXPECT_EQ(result.nExit, 5);
+            // the last password is no UTF-8, which gets a warning first
+            EXPECT_TRUE(result.strErr.ends_with("unquelm-cli: " + strImage + ": wrong password\n")) << result.strErr;
+            EXPECT_TRUE(messages.Texts().empty());
             EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("out")));
             EXPECT_EQ(ReadFileBytes(strImage), strCarrier);
         }

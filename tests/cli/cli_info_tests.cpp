@@ -1,30 +1,47 @@
-// unquelm-cli info: the facts text, the JSON object and the exit codes.
+// unquelm-cli info: the facts text, JSON Lines over many files and folders, and the exit codes.
 #include "cli_capture.h"
 #include "cli_command.h"
+#include "info_command.h"
 
 #include "payload_writer.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-TEST(CliInfoTest, PrintsTheFactsTextOfACarrier) {
+std::vector<std::string> Lines(const std::string& strText) {
+    std::vector<std::string> lines;
+    std::istringstream in(strText);
+    for (std::string strLine; std::getline(in, strLine);)
+        lines.push_back(strLine);
+    return lines;
+}
+
+bool Has(const std::string& strText, const std::string& strPart) {
+    return strText.find(strPart) != std::string::npos;
+}
+
+TEST(CliInfoTest, PrintsTheFactsTextOfACarrierWithItsFiles) {
     CTempDir dir;
     CPayloadWriter writer = CPayloadWriter::FromImageFile(TestDataPath("image.png"));
-    writer.SetMode(2).SetVerifier("AB").SetZipStream();
-    writer.AddFile("a.txt", "a").AddFile("b.txt", "bb");
+    writer.SetMode(2).SetVerifier("AB");
+    writer.AddFile("a.txt", "a").AddFile("b\x1b[2J.txt", "bb");
     writer.WriteTo(dir.File("c.png"));
     SCliResult result = RunCapture({"info", dir.File("c.png")});
     EXPECT_EQ(result.nExit, 0) << result.strErr;
-    EXPECT_EQ(result.strOut,
-              "Format : PNG\nWidth  : 40\nHeight : 30\nQuelmed:Yes\nCount  : 2\nCompressed: Yes\nEncrypted: Yes\n");
+    EXPECT_EQ(result.strOut, "File   : " + dir.File("c.png") +
+                                 "\nFormat : PNG\nWidth  : 40\nHeight : 30\nQuelmed:Yes\nCount  : 2\nCompressed: "
+                                 "No\nEncrypted: Yes (aes)\n  a.txt  1 bytes\n  b\\x1B[2J.txt  2 bytes\n\n");
     EXPECT_EQ(result.strErr, "");
 }
 
-TEST(CliInfoTest, PrintsOneJsonObjectWithNamesInUtf8) {
+TEST(CliInfoTest, PrintsOneJsonLineWithNamesInUtf8) {
     CTempDir dir;
     CPayloadWriter writer = CPayloadWriter::FromImageFile(TestDataPath("image.gif"));
     writer.SetMode(0xFF).AddFile("docs\\r\xE9sum\xE9 \"1\".txt", "12345");
@@ -35,46 +52,110 @@ TEST(CliInfoTest, PrintsOneJsonObjectWithNamesInUtf8) {
     ASSERT_EQ(result.nExit, 0) << result.strErr;
     std::string strImageLength = std::to_string(writer.Image().size());
     std::string strPayloadSize = std::to_string(writer.BuildPayload().size());
-    EXPECT_EQ(result.strOut,
-              "{\"path\": \"" + dir.File("c.gif") +
-                  "\", \"format\": \"Gif\", \"type\": 2, \"width\": 40, \"height\": 30, "
-                  "\"has_payload\": true, \"mode\": -1, \"compressed\": false, \"payload_size\": " +
-                  strPayloadSize + ", \"header_length\": 36, \"image_length\": " + strImageLength +
-                  ", \"files\": [{\"name\": \"docs\\\\r\xC3\xA9sum\xC3\xA9 \\\"1\\\".txt\", \"size\": 5}]}\n");
+    std::string strFileLength = std::to_string(writer.Build().size());
+    EXPECT_EQ(result.strOut, "{\"schema\": 1, \"path\": \"" + dir.File("c.gif") +
+                                 "\", \"status\": \"ok\", \"file_bytes\": " + strFileLength +
+                                 ", \"format\": \"gif\", \"width\": 40, \"height\": 30, \"image_bytes\": " +
+                                 strImageLength + ", \"has_payload\": true, \"payload_bytes\": " + strPayloadSize +
+                                 ", \"mode\": -1, \"protection\": \"unknown\", \"compressed\": false, \"files\": "
+                                 "[{\"name\": \"docs\\\\r\xC3\xA9sum\xC3\xA9 \\\"1\\\".txt\", \"size\": 5}]}\n");
 }
 
-TEST(CliInfoTest, APathThatIsNotUtf8StaysValidJson) {
+TEST(CliInfoTest, APayloadAfterBytesThatAreNoImageIsStillFound) {
     CTempDir dir;
-    // a file name in Latin-1 ("caf\xE9"), a stray continuation byte, and a cut-off sequence
-    std::string strPath = dir.File("caf\xE9-\x80-\xE2\x82.png");
-    WriteFileBytes(strPath, ReadFileBytes(TestDataPath("image.png")));
-    SCliResult result = RunCapture({"info", "--json", strPath});
-    ASSERT_EQ(result.nExit, 0) << result.strErr;
-    EXPECT_TRUE(result.strOut.starts_with(
-        "{\"path\": \"" + dir.File("caf\xEF\xBF\xBD-\xEF\xBF\xBD-\xEF\xBF\xBD\xEF\xBF\xBD.png") + "\", "))
+    CPayloadWriter writer(std::string(300, 'x'));
+    writer.SetMode(1).SetVerifier("00").AddFile("a.txt", "alpha");
+    writer.WriteTo(dir.File("junk.bin"));
+    SCliResult result = RunCapture({"info", "--json", dir.File("junk.bin")});
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_TRUE(Has(result.strOut, "\"status\": \"ok\", \"file_bytes\": " + std::to_string(writer.Build().size()) +
+                                       ", \"format\": null, \"width\": null, \"height\": null, \"image_bytes\": null, "
+                                       "\"has_payload\": true"))
         << result.strOut;
+    EXPECT_TRUE(Has(result.strOut, "\"protection\": \"des\""));
+    EXPECT_TRUE(Has(result.strOut, "\"files\": [{\"name\": \"a.txt\", \"size\": 5}]"));
 }
 
-TEST(CliInfoTest, AnImageWithoutPayloadHasNoPayloadFields) {
-    SCliResult result = RunCapture({"info", TestDataPath("tga-without-ending"), "--json"});
-    ASSERT_EQ(result.nExit, 0) << result.strErr;
-    EXPECT_NE(result.strOut.find("\"format\": \"TGA\", \"type\": 7"), std::string::npos) << result.strOut;
-    EXPECT_NE(result.strOut.find("\"has_payload\": false, \"mode\": null"), std::string::npos) << result.strOut;
-    EXPECT_NE(result.strOut.find("\"files\": []}"), std::string::npos) << result.strOut;
-}
-
-TEST(CliInfoTest, ANonImageFailsWithAClearMessage) {
+// A folder with carriers, plain images, non-images, a FIFO, an unreadable file, a link and a name that
+// is not UTF-8, walked recursively on several threads: one line per file, sorted, nothing blocks.
+TEST(CliInfoTest, JsonLinesOverAFolderKeepTheOrderAndReportEveryFile) {
     CTempDir dir;
-    WriteFileBytes(dir.File("notes.txt"), "just text\n");
-    for (const std::string& strPath : {dir.File("notes.txt"), dir.File("missing.png")}) {
-        SCliResult result = RunCapture({"info", strPath});
-        EXPECT_EQ(result.nExit, 1);
-        EXPECT_EQ(result.strOut, "");
-        EXPECT_NE(result.strErr.find(strPath), std::string::npos) << result.strErr;
+    std::filesystem::create_directory(dir.File("scan"));
+    std::filesystem::create_directory(dir.File("scan/sub"));
+    auto file = [&](const std::string& strName) { return dir.File("scan/" + strName); };
+    CPayloadWriter::FromImageFile(TestDataPath("image.png")).AddFile("x.txt", "xx").WriteTo(file("a-carrier.png"));
+    WriteFileBytes(file("b-plain.jpg"), ReadFileBytes(TestDataPath("image.jpg")));
+    WriteFileBytes(file("c-notes.txt"), "just text\n");
+    ASSERT_EQ(::mkfifo(file("d-fifo").c_str(), 0600), 0);
+    WriteFileBytes(file("e-caf\xE9.bmp"), ReadFileBytes(TestDataPath("image.bmp")));
+    std::filesystem::create_symlink(file("a-carrier.png"), file("f-link.png"));
+    CPayloadWriter::FromImageFile(TestDataPath("image.gif")).AddFile("y", "y").WriteTo(file("sub/g.gif"));
+    const bool bCanLockOut = ::geteuid() != 0; // root reads anything
+    if (bCanLockOut) {
+        WriteFileBytes(file("h-locked.png"), ReadFileBytes(TestDataPath("image.png")));
+        ::chmod(file("h-locked.png").c_str(), 0);
     }
+
+    SCliResult result = RunCapture({"info", "--json", "-r", "-j", "3", dir.File("scan")});
+    EXPECT_EQ(result.nExit, 4) << "a FIFO and a text file are no readable images";
+    std::vector<std::string> lines = Lines(result.strOut);
+    std::vector<std::string> expected = {
+        file("a-carrier.png") + "\", \"status\": \"ok\"",
+        file("b-plain.jpg") + "\", \"status\": \"ok\"",
+        file("c-notes.txt") + "\", \"status\": \"ok\"",
+        file("d-fifo") + "\", \"status\": \"unreadable\", \"error\": \"not a readable image: not a regular file\"",
+        file("e-caf\xEF\xBF\xBD.bmp") + "\", \"path_hex\": \"",
+    };
+    if (bCanLockOut)
+        expected.push_back(file("h-locked.png") + "\", \"status\": \"unreadable\", \"error\": \"not a readable "
+                                                  "image: Permission denied\"");
+    expected.push_back(file("sub/g.gif") + "\", \"status\": \"ok\"");
+    ASSERT_EQ(lines.size(), expected.size()) << result.strOut;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].starts_with("{\"schema\": 1, \"path\": \"" + expected[i])) << lines[i];
+        EXPECT_TRUE(lines[i].ends_with("]}")) << lines[i];
+    }
+    EXPECT_TRUE(Has(lines[0], "\"has_payload\": true") && Has(lines[0], "{\"name\": \"x.txt\", \"size\": 2}"));
+    EXPECT_TRUE(Has(lines[1], "\"format\": \"jpeg\"") && Has(lines[1], "\"has_payload\": false"));
+    EXPECT_TRUE(Has(lines[2], "\"format\": null") && Has(lines[2], "\"has_payload\": false"));
+    std::string strHex;
+    for (unsigned char c : file("e-caf\xE9.bmp")) {
+        char sz[3];
+        std::snprintf(sz, sizeof sz, "%02x", c);
+        strHex += sz;
+    }
+    EXPECT_TRUE(Has(lines[4], "\"path_hex\": \"" + strHex + "\", \"status\": \"ok\"")) << lines[4];
+    EXPECT_EQ(result.strErr, "");
 }
 
-TEST(CliInfoTest, AHeaderReadingErrorGoesToStderr) {
+TEST(CliInfoTest, ManyPathsFromAListInOrder) {
+    CTempDir dir;
+    std::string strImage = TestDataPath("image.png");
+    std::string strMissing = dir.File("missing.png");
+    std::string strCarrier = dir.File("with\nline end.png");
+    CPayloadWriter::FromImageFile(strImage).AddFile("z", "z").WriteTo(strCarrier);
+
+    // NUL-separated on standard input, after the paths given
+    std::istringstream in(strCarrier + std::string(1, '\0') + strMissing + std::string(1, '\0'));
+    CInfoCommand command(in);
+    std::ostringstream out, err;
+    int nExit = command.Run({"--json", "-0", "--files-from", "-", strImage}, out, err);
+    EXPECT_EQ(nExit, 4);
+    std::vector<std::string> lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 3u) << out.str();
+    EXPECT_TRUE(Has(lines[0], "\"path\": \"" + strImage + "\", \"status\": \"ok\""));
+    EXPECT_TRUE(Has(lines[1], "with\\nline end.png\", \"status\": \"ok\"")) << lines[1];
+    EXPECT_TRUE(Has(lines[2], "\"status\": \"unreadable\", \"error\": \"not a readable image: No such file"));
+
+    // the text form: failures are lines on stderr with the name escaped
+    SCliResult result = RunCapture({"info", strCarrier, strMissing, dir.Path().string()});
+    EXPECT_EQ(result.nExit, 4);
+    EXPECT_TRUE(result.strOut.starts_with("File   : " + dir.File("with\\x0Aline end.png") + "\n")) << result.strOut;
+    EXPECT_EQ(result.strErr, "unquelm-cli: " + strMissing + ": not a readable image: No such file or directory\n" +
+                                 "unquelm-cli: " + dir.Path().string() + ": not a readable image: Is a directory\n");
+}
+
+TEST(CliInfoTest, AHeaderReadingErrorGoesToStderrWithTheName) {
     CTempDir dir;
     CPayloadWriter writer = CPayloadWriter::FromImageFile(TestDataPath("image.bmp"));
     writer.AddFile("a", "1");
@@ -82,23 +163,35 @@ TEST(CliInfoTest, AHeaderReadingErrorGoesToStderr) {
     writer.WriteTo(dir.File("c.bmp"));
     SCliResult result = RunCapture({"info", dir.File("c.bmp")});
     EXPECT_EQ(result.nExit, 0);
-    EXPECT_EQ(result.strErr, "Error occured during reading the source image\n");
+    EXPECT_EQ(result.strErr, "unquelm-cli: " + dir.File("c.bmp") + ": Error occured during reading the source image\n");
     EXPECT_NE(result.strOut.find("Quelmed:No\n"), std::string::npos);
 }
 
-TEST(CliInfoTest, UsageErrorsExitWithTwoAndHelpWithZero) {
+TEST(CliInfoTest, UsageErrorsVersionAndHelp) {
     const std::vector<std::vector<std::string>> usageErrors = {
-        {}, {"info"}, {"info", "--bogus", "x.png"}, {"info", "a.png", "b.png"}, {"frobnicate"}};
+        {}, {"info"}, {"info", "--bogus", "x.png"}, {"info", "-j", "0", "x.png"}, {"frobnicate"}, {"help", "nope"}};
     for (const auto& args : usageErrors) {
         SCliResult result = RunCapture(args);
         EXPECT_EQ(result.nExit, 2) << (args.empty() ? "(none)" : args.back());
-        EXPECT_NE(result.strErr.find("Usage"), std::string::npos);
+        EXPECT_NE(result.strErr.find("unquelm-cli"), std::string::npos);
+        EXPECT_EQ(result.strOut, "");
     }
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"info", "--help"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"info", "--help"}, {"help", "extract"}, {"test", "-h"}, {"clean", "--help"}}) {
         SCliResult result = RunCapture(args);
         EXPECT_EQ(result.nExit, 0);
-        EXPECT_NE(result.strOut.find("Usage: unquelm-cli"), std::string::npos);
+        EXPECT_NE(result.strOut.find("Usage: unquelm-cli"), std::string::npos) << result.strOut;
+        EXPECT_NE(result.strOut.find("  8    protection not available here"), std::string::npos) << result.strOut;
     }
+    SCliResult version = RunCapture({"--version"});
+    EXPECT_EQ(version.nExit, 0);
+    EXPECT_EQ(version.strOut, "unquelm-cli " UNQUELM_TEST_VERSION "\n");
+    // -- ends the options: a file named like one is examined
+    SCliResult dashed = RunCapture({"info", "--json", "--", "--json"});
+    EXPECT_EQ(dashed.nExit, 4);
+    EXPECT_TRUE(Has(dashed.strOut, "\"path\": \"--json\", \"status\": \"unreadable\""));
+    // --opt=value
+    EXPECT_EQ(RunCapture({"info", "--jobs=2", TestDataPath("image.png")}).nExit, 0);
 }
 
 } // namespace

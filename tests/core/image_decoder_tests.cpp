@@ -290,7 +290,7 @@ TEST_F(ProbeImageTest, InputsThatAreNoImageFailAtOnceWithTheReason) {
     };
     std::vector<SRow> rows = {
         {m_dir.File("missing.png"), ENOENT, ""},
-        {m_dir.File("folder.png"), EISDIR, "not a regular file"},
+        {m_dir.File("folder.png"), EISDIR, ""},
         {m_dir.File("fifo.png"), 0, "not a regular file"},
         {"/dev/null", 0, "not a regular file"},
         {m_dir.File("text.png"), 0, "not an image this program reads"},

@@ -1,0 +1,134 @@
+#include "cli_report.h"
+
+#include "cli_command.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at p, 0 when it is none.
+size_t Utf8Length(const unsigned char* p, size_t nLeft) {
+    size_t nLength = p[0] >= 0xC2 && p[0] <= 0xDF   ? 2
+                     : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
+                     : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4
+                                                    : 0;
+    if (nLength == 0 || nLength > nLeft)
+        return 0;
+    for (size_t i = 1; i < nLength; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    if ((p[0] == 0xE0 && p[1] < 0xA0) || (p[0] == 0xED && p[1] > 0x9F) || (p[0] == 0xF0 && p[1] < 0x90) ||
+        (p[0] == 0xF4 && p[1] > 0x8F))
+        return 0;
+    // C1 controls (U+0080 to U+009F) act on terminals too
+    if (p[0] == 0xC2 && p[1] < 0xA0)
+        return 0;
+    return nLength;
+}
+
+void AppendHex(std::string& strOut, unsigned char c) {
+    char sz[8];
+    std::snprintf(sz, sizeof sz, "\\x%02X", c);
+    strOut += sz;
+}
+
+} // namespace
+
+std::string EscapeControls(const std::string& strText) {
+    std::string strOut;
+    const auto* p = reinterpret_cast<const unsigned char*>(strText.data());
+    for (size_t i = 0; i < strText.size(); ++i) {
+        unsigned char c = p[i];
+        if (c >= 0x80) {
+            size_t nLength = Utf8Length(p + i, strText.size() - i);
+            if (nLength == 0) {
+                AppendHex(strOut, c);
+            } else {
+                strOut.append(strText, i, nLength);
+                i += nLength - 1;
+            }
+        } else if (c < 0x20 || c == 0x7F) {
+            AppendHex(strOut, c);
+        } else {
+            strOut += static_cast<char>(c);
+        }
+    }
+    return strOut;
+}
+
+int ExitCodeOf(ERunError eKind) {
+    switch (eKind) {
+    case ERunError::None:
+        return g_nExitSuccess;
+    case ERunError::NoPayload:
+        return g_nExitNoPayload;
+    case ERunError::NotAnImage:
+        return g_nExitNotAnImage;
+    case ERunError::WrongPassword:
+        return g_nExitWrongPassword;
+    case ERunError::PayloadDamaged:
+    case ERunError::FilesDamaged:
+    case ERunError::ArchiveDamaged:
+        return g_nExitDamaged;
+    case ERunError::CannotCreate:
+    case ERunError::CannotWrite:
+    case ERunError::TempArchive:
+    case ERunError::ArchiveWrite:
+        return g_nExitCannotWrite;
+    case ERunError::ProtectionUnavailable:
+        return g_nExitProtectionUnavailable;
+    case ERunError::Interrupted:
+        // the signal handlers end the process themselves; an interruption seen here came from SIGINT
+        return 130;
+    case ERunError::ReadFailed:
+    case ERunError::Failed:
+        break;
+    }
+    return g_nExitFailure;
+}
+
+std::string ErrorLine(const CRunError& error) {
+    std::string strReason = RunErrorReason(error);
+    if (error.eKind == ERunError::FilesDamaged) {
+        // the detail lists the files, one a line: they go on one line here
+        std::string strNames = error.strDetail;
+        for (char& c : strNames)
+            if (c == '\n')
+                c = ';';
+        strReason = "damaged files (written length differs from the declared size): " + strNames;
+    }
+    return error.strPath.empty() ? EscapeControls(strReason)
+                                 : EscapeControls(error.strPath) + ": " + EscapeControls(strReason);
+}
+
+CCliReporter::CCliReporter(std::ostream& err)
+    : m_err(err), m_runErrors([this](const CRunError& error) { Report(error); }) {
+    m_previousMessageBox = SetMessageBoxSink([this](const std::string& strText, EMessageIcon, EMessageButtons) {
+        std::string strLine = strText;
+        while (!strLine.empty() && strLine.back() == '\n')
+            strLine.pop_back();
+        PrintLine(EscapeControls(strLine));
+        return IDOK;
+    });
+}
+
+CCliReporter::~CCliReporter() {
+    SetMessageBoxSink(std::move(m_previousMessageBox));
+}
+
+void CCliReporter::Report(const CRunError& error) {
+    if (!m_first)
+        m_first = error;
+    PrintLine(ErrorLine(error));
+}
+
+void CCliReporter::PrintLine(const std::string& strText) {
+    if (m_beforeLine)
+        m_beforeLine();
+    m_err << "unquelm-cli: " << strText << "\n" << std::flush;
+}
+
+int CCliReporter::ExitCode() const {
+    return m_first ? ExitCodeOf(m_first.eKind) : g_nExitFailure;
+}

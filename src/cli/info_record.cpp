@@ -1,0 +1,159 @@
+#include "info_record.h"
+
+#include "cli_report.h"
+#include "code_page.h"
+#include "json_writer.h"
+#include "message_box.h"
+#include "quelm_project.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// The messages of the examination running on this thread (the message-box port is shared).
+thread_local std::vector<std::string>* t_pWarnings = nullptr;
+
+const char* FormatWord(int32_t nImageType) {
+    switch (nImageType) {
+    case 1:
+        return "bmp";
+    case 2:
+        return "gif";
+    case 3:
+        return "jpeg";
+    case 4:
+        return "png";
+    case 6:
+        return "tiff";
+    case 7:
+        return "tga";
+    case 8:
+        return "pcx";
+    default:
+        return "other";
+    }
+}
+
+std::string Hex(const std::string& strBytes) {
+    static const char aDigits[] = "0123456789abcdef";
+    std::string strHex;
+    for (unsigned char c : strBytes) {
+        strHex += aDigits[c >> 4];
+        strHex += aDigits[c & 15];
+    }
+    return strHex;
+}
+
+} // namespace
+
+SInfoRecord ExamineFile(const std::string& strPath) {
+    SInfoRecord record;
+    record.strPath = strPath;
+    std::vector<std::string> warnings;
+    t_pWarnings = &warnings;
+
+    CQuelmProject project;
+    CRunError error;
+    if (project.ProbeImage(strPath, &error)) {
+        record.bImage = true;
+        record.nImageType = project.m_nImageType;
+        record.nWidth = project.m_nWidth;
+        record.nHeight = project.m_nHeight;
+        record.bPayload = project.m_bPayloadFound != 0;
+    } else if (IsUnreadableInput(error)) {
+        record.strError = RunErrorReason(error);
+        t_pWarnings = nullptr;
+        return record;
+    } else {
+        // no image the decoder reads: the payload is still found from the trailer and header
+        record.bPayload = project.LoadPayload(strPath) != 0;
+    }
+    t_pWarnings = nullptr;
+    record.bReadable = true;
+    struct stat st {};
+    record.nFileBytes = ::stat(strPath.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+    record.nImageBytes = record.bPayload ? project.m_nImageLength : record.nFileBytes;
+    if (record.bPayload) {
+        record.nPayloadBytes = project.m_nPayloadSize;
+        record.nMode = project.m_nPayloadMode;
+        record.bCompressed = project.m_bPayloadCompressed != 0;
+        const int nCodePage = AnsiCodePage();
+        for (const auto& pEntry : project.m_arrPayloadFiles)
+            record.files.emplace_back(AnsiToUtf8(pEntry->m_strName, nCodePage), pEntry->m_nSize);
+    }
+    record.warnings = std::move(warnings);
+    return record;
+}
+
+int InfoMessageSink(const std::string& strText, EMessageIcon, EMessageButtons) {
+    if (t_pWarnings != nullptr)
+        t_pWarnings->push_back(strText);
+    return IDOK;
+}
+
+const char* ProtectionWord(int32_t nMode) {
+    switch (nMode) {
+    case 0:
+        return "none";
+    case 1:
+        return "des";
+    case 2:
+        return "aes";
+    case 3:
+        return "user_profile";
+    case 4:
+        return "machine_profile";
+    default:
+        return "unknown";
+    }
+}
+
+std::string InfoJsonLine(const SInfoRecord& r) {
+    auto number = [](bool bKnown, int64_t n) { return bKnown ? std::to_string(n) : std::string("null"); };
+    auto boolean = [](bool bKnown, bool b) { return bKnown ? std::string(b ? "true" : "false") : std::string("null"); };
+    std::string s = "{\"schema\": 1, \"path\": " + JsonString(r.strPath);
+    if (!IsValidUtf8(r.strPath))
+        s += ", \"path_hex\": \"" + Hex(r.strPath) + "\"";
+    s += std::string(", \"status\": ") + (r.bReadable ? "\"ok\"" : "\"unreadable\"");
+    if (!r.bReadable)
+        s += ", \"error\": " + JsonString(r.strError);
+    s += ", \"file_bytes\": " + number(r.bReadable, r.nFileBytes);
+    s += ", \"format\": " + (r.bImage ? JsonString(FormatWord(r.nImageType)) : std::string("null"));
+    s += ", \"width\": " + number(r.bImage, r.nWidth);
+    s += ", \"height\": " + number(r.bImage, r.nHeight);
+    s += ", \"image_bytes\": " + number(r.bImage, r.nImageBytes);
+    s += ", \"has_payload\": " + boolean(r.bReadable, r.bPayload);
+    s += ", \"payload_bytes\": " + number(r.bPayload, r.nPayloadBytes);
+    s += ", \"mode\": " + number(r.bPayload, r.nMode);
+    s += ", \"protection\": " + (r.bPayload ? JsonString(ProtectionWord(r.nMode)) : std::string("null"));
+    s += ", \"compressed\": " + boolean(r.bPayload, r.bCompressed);
+    s += ", \"files\": [";
+    const char* szSeparator = "";
+    for (const auto& [strName, nSize] : r.files) {
+        s += szSeparator;
+        s += "{\"name\": " + JsonString(strName) + ", \"size\": " + std::to_string(nSize) + "}";
+        szSeparator = ", ";
+    }
+    s += "]}\n";
+    return s;
+}
+
+std::string InfoText(const SInfoRecord& r) {
+    std::string s = "File   : " + EscapeControls(r.strPath) + "\n";
+    if (r.bImage) {
+        s += std::string("Format : ") + ImageFormatWord(r.nImageType) + "\n";
+        s += "Width  : " + std::to_string(r.nWidth) + "\n";
+        s += "Height : " + std::to_string(r.nHeight) + "\n";
+    } else {
+        s += "Format : none (the bytes before the payload are no image)\n";
+    }
+    s += std::string("Quelmed:") + (r.bPayload ? "Yes\n" : "No\n");
+    if (r.bPayload) {
+        s += "Count  : " + std::to_string(r.files.size()) + "\n";
+        s += std::string("Compressed: ") + (r.bCompressed ? "Yes\n" : "No\n");
+        s += std::string("Encrypted: ") + (r.nMode ? "Yes" : "No") + " (" + ProtectionWord(r.nMode) + ")\n";
+        for (const auto& [strName, nSize] : r.files)
+            s += "  " + EscapeControls(strName) + "  " + std::to_string(nSize) + " bytes\n";
+    }
+    return s;
+}

@@ -1,0 +1,46 @@
+// What `info` learns about one file, and its two forms: the facts text and one JSON line. Examining
+// uses a document of its own, so files can be examined on several threads at once.
+#pragma once
+
+#include "message_box.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SInfoRecord {
+    std::string strPath;
+    bool bReadable = false;
+    std::string strError; // why the file could not be read, when it could not
+    int64_t nFileBytes = 0;
+    // the image before the payload, when it decodes
+    bool bImage = false;
+    int32_t nImageType = -1;
+    int32_t nWidth = 0;
+    int32_t nHeight = 0;
+    int64_t nImageBytes = 0;
+    // the payload, found from the trailer and header alone
+    bool bPayload = false;
+    int64_t nPayloadBytes = 0;
+    int32_t nMode = 0;
+    bool bCompressed = false;
+    std::vector<std::pair<std::string, int64_t>> files; // names in UTF-8, sizes as stored
+    std::vector<std::string> warnings;                  // messages the reading gave (a damaged header)
+
+    // Readable, and an image or a carrier of a payload.
+    bool IsExamined() const { return bReadable && (bImage || bPayload); }
+};
+
+SInfoRecord ExamineFile(const std::string& strPath);
+// The message-box sink that `info` installs while it examines: a message goes to the record of the
+// examination running on the calling thread.
+int InfoMessageSink(const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons);
+
+// The JSON Lines object (schema 1), with its line end.
+std::string InfoJsonLine(const SInfoRecord& record);
+// The facts text, with the file's name first and a list of the hidden files; names escaped.
+std::string InfoText(const SInfoRecord& record);
+
+// The protection word for a payload mode: none, des, aes, user_profile, machine_profile, unknown.
+const char* ProtectionWord(int32_t nMode);

@@ -1,0 +1,235 @@
+// unquelm-cli test and the extract options: hashes without writing, keeping existing files, kept
+// stored folders with hostile names, outputs written twice, the manifest, and the program ended by a
+// signal in the middle of a zip extraction.
+#include "cli_capture.h"
+#include "cli_command.h"
+
+#include "payload_writer.h"
+#include "protector.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// The SHA-256 of bytes, by the system's own tool.
+std::string Sha256Of(const std::string& strBytes, const CTempDir& dir) {
+    WriteFileBytes(dir.File("hash-input"), strBytes);
+    std::string strCommand = "sha256sum '" + dir.File("hash-input") + "'";
+    FILE* pPipe = ::popen(strCommand.c_str(), "r");
+    char szHash[65] = "";
+    if (pPipe != nullptr) {
+        if (std::fread(szHash, 1, 64, pPipe) != 64)
+            szHash[0] = '\0';
+        ::pclose(pPipe);
+    }
+    return szHash;
+}
+
+class CliRunTest : public testing::Test {
+protected:
+    static CPayloadWriter Writer() { return CPayloadWriter::FromImageFile(TestDataPath("image.png")); }
+    std::string Carrier(const CPayloadWriter& writer) {
+        writer.WriteTo(m_dir.File("c.png"));
+        return m_dir.File("c.png");
+    }
+    std::string Out(const std::string& strName = {}) const { return m_dir.File("out") + "/" + strName; }
+
+    CTempDir m_dir;
+};
+
+TEST_F(CliRunTest, TestHashesEveryFileAndWritesNothing) {
+    const std::string strOne = "alpha";
+    const std::string strTwo(70000, 'b');
+    for (bool bZip : {false, true}) {
+        SCOPED_TRACE(bZip ? "zip" : "streams");
+        CPayloadWriter writer = Writer().SetChunkSizes({1000}).AddFile("d\\one.txt", strOne).AddFile("two.bin", strTwo);
+        if (bZip)
+            writer.SetZipStream();
+        std::string strImage = Carrier(writer);
+        std::string strCarrier = ReadFileBytes(strImage);
+        std::string strTemp = m_dir.File("tmp");
+        std::filesystem::create_directory(strTemp);
+        setenv("TMPDIR", strTemp.c_str(), 1);
+        SCliResult result = RunCapture({"test", strImage, "-q"});
+        SCliResult json = RunCapture({"test", "--json", strImage});
+        unsetenv("TMPDIR");
+        EXPECT_EQ(result.nExit, 0) << result.strErr;
+        EXPECT_EQ(result.strOut,
+                  Sha256Of(strOne, m_dir) + "  5  d\\one.txt\n" + Sha256Of(strTwo, m_dir) + "  70000  two.bin\n");
+        EXPECT_EQ(result.strErr, "");
+        EXPECT_EQ(json.nExit, 0);
+        EXPECT_EQ(json.strOut, "{\"schema\": 1, \"path\": \"" + strImage +
+                                   "\", \"status\": \"ok\", \"error\": null, \"files\": [{\"name\": \"" +
+                                   "d\\\\one.txt" + "\", \"size\": 5, \"sha256\": \"" + Sha256Of(strOne, m_dir) +
+                                   "\", \"complete\": true}, {\"name\": \"two.bin\", \"size\": 70000, \"sha256\": \"" +
+                                   Sha256Of(strTwo, m_dir) + "\", \"complete\": true}]}\n");
+        // nothing written: no output, no folder, nothing left in the temporary folder
+        EXPECT_EQ(ReadFileBytes(strImage), strCarrier);
+        EXPECT_TRUE(std::filesystem::is_empty(strTemp));
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File("one.txt")));
+        std::filesystem::remove_all(strTemp);
+    }
+}
+
+TEST_F(CliRunTest, NoClobberKeepsExistingFilesAndReportsThem) {
+    for (bool bZip : {false, true}) {
+        SCOPED_TRACE(bZip ? "zip" : "streams");
+        std::filesystem::remove_all(Out());
+        std::filesystem::create_directories(Out());
+        WriteFileBytes(Out("a.txt"), "old");
+        CPayloadWriter writer = Writer().AddFile("a.txt", "new a").AddFile("b.txt", "new b");
+        if (bZip)
+            writer.SetZipStream();
+        std::string strImage = Carrier(writer);
+        SCliResult result = RunCapture({"extract", strImage, "-o", Out(), "--no-clobber", "--json"});
+        EXPECT_EQ(result.nExit, 0) << result.strErr;
+        EXPECT_EQ(ReadFileBytes(Out("a.txt")), "old");
+        EXPECT_EQ(ReadFileBytes(Out("b.txt")), "new b");
+        EXPECT_EQ(result.strErr, "unquelm-cli: " + Out("a.txt") + ": exists and was kept; a.txt was not written\n");
+        EXPECT_NE(result.strOut.find("{\"name\": \"a.txt\", \"output\": \"" + Out("a.txt") +
+                                     "\", \"size\": 0, \"sha256\": null, \"skipped\": true}"),
+                  std::string::npos)
+            << result.strOut;
+        EXPECT_NE(result.strOut.find("{\"name\": \"b.txt\", \"output\": \"" + Out("b.txt") + "\", \"size\": 5"),
+                  std::string::npos)
+            << result.strOut;
+    }
+}
+
+TEST_F(CliRunTest, KeepPathsStaysBelowTheTargetWhateverTheStoredNames) {
+    std::filesystem::create_directories(Out());
+    std::filesystem::create_directory(m_dir.File("outside"));
+    std::filesystem::create_directory_symlink(m_dir.File("outside"), Out("link"));
+    CPayloadWriter writer = Writer();
+    writer.AddFile("sub\\dir\\ok.txt", "ok")
+        .AddFile("sub/./two.txt", "two")
+        .AddFile("..\\escape.txt", "e1")
+        .AddFile("\\rooted.txt", "e2")
+        .AddFile("C:\\drive.txt", "e3")
+        .AddFile("sub\\..\\..\\climb.txt", "e4")
+        .AddFile("link\\through.txt", "e5")
+        .AddFile("last.txt", "last");
+    std::string strImage = Carrier(writer);
+    SCliResult result = RunCapture({"extract", strImage, "-o", Out(), "--keep-paths", "-q"});
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_EQ(ReadFileBytes(Out("sub/dir/ok.txt")), "ok");
+    EXPECT_EQ(ReadFileBytes(Out("sub/two.txt")), "two");
+    EXPECT_EQ(ReadFileBytes(Out("last.txt")), "last");
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("outside")));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.Path()))
+        names.push_back(entry.path().lexically_relative(m_dir.Path()).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"c.png", "out", "out/last.txt", "out/link", "out/sub", "out/sub/dir",
+                                               "out/sub/dir/ok.txt", "out/sub/two.txt", "outside"}));
+    for (const char* szName :
+         {"..\\escape.txt", "\\rooted.txt", "C:\\drive.txt", "sub\\..\\..\\climb.txt", "link\\through.txt"})
+        EXPECT_NE(result.strErr.find(std::string("unquelm-cli: ") + szName + ": skipped: its stored path leads"),
+                  std::string::npos)
+            << szName << "\n"
+            << result.strErr;
+}
+
+TEST_F(CliRunTest, TwoFilesOnOneOutputNameAreReported) {
+    CPayloadWriter writer = Writer().AddFile("a\\x.txt", "first").AddFile("b\\x.txt", "second");
+    std::string strImage = Carrier(writer);
+    SCliResult result = RunCapture({"extract", strImage, "-o", Out(), "-q"});
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_EQ(ReadFileBytes(Out("x.txt")), "second");
+    EXPECT_EQ(result.strErr, "unquelm-cli: " + Out("x.txt") +
+                                 ": written by 2 hidden files (a\\x.txt, b\\x.txt); the last one is kept\n");
+    EXPECT_EQ(result.strOut, "");
+}
+
+TEST_F(CliRunTest, APasswordTheCodePageCannotHoldGetsAWarning) {
+    std::unique_ptr<CProtector> pAes(CreateProtector(2));
+    // "日本" in code page 1252 is "??"
+    std::string strImage = Carrier(Writer().SetMode(2).SetProtector(pAes.get(), "??").AddFile("a.txt", "alpha"));
+    WriteFileBytes(m_dir.File("pw"), "\xE6\x97\xA5\xE6\x9C\xAC\n");
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    SCliResult result = RunCapture({"extract", strImage, "-o", Out(), "-q", "--password-file", m_dir.File("pw")});
+    unsetenv("LC_ALL");
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_EQ(result.strErr, "unquelm-cli: warning: the password has characters that the ANSI code page of this "
+                             "locale (1252) cannot hold; each is passed on as '?'\n");
+}
+
+// The built program, ended by a signal while it unpacks a large zip payload: it removes its
+// unfinished output, leaves no temporary archive and exits with 128 plus the signal's number.
+class CliSignalTest : public CliRunTest, public testing::WithParamInterface<int> {};
+
+TEST_P(CliSignalTest, EndsWithTheSignalsCodeAndLeavesNothingUnfinished) {
+    static const std::string strCarrier = [] {
+        std::mt19937_64 random(7);
+        CPayloadWriter writer = Writer().SetChunkSizes({1 << 20});
+        for (int i = 0; i < 6; ++i) {
+            std::string strData(4 << 20, '\0');
+            for (size_t j = 0; j < strData.size(); j += 8) {
+                uint64_t n = random();
+                std::memcpy(&strData[j], &n, 8);
+            }
+            writer.AddFile("big" + std::to_string(i) + ".bin", strData);
+        }
+        return writer.SetZipStream().Build();
+    }();
+    WriteFileBytes(m_dir.File("c.png"), strCarrier);
+    std::string strTemp = m_dir.File("tmp");
+    std::filesystem::create_directories(strTemp);
+    std::string strErr = m_dir.File("err");
+
+    // on a busy machine the run may end before the signal arrives: then it is started again
+    int nStatus = 0;
+    for (int nAttempt = 0; nAttempt < 5; ++nAttempt) {
+        std::filesystem::remove_all(Out());
+        std::filesystem::create_directories(Out());
+        WriteFileBytes(strErr, "");
+        pid_t nChild = ::fork();
+        ASSERT_GE(nChild, 0);
+        if (nChild == 0) {
+            ::setenv("TMPDIR", strTemp.c_str(), 1);
+            FILE* pErr = std::freopen(strErr.c_str(), "w", stderr);
+            (void)pErr;
+            ::execl(UNQUELM_CLI_PATH, "unquelm-cli", "extract", m_dir.File("c.png").c_str(), "-o", Out().c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // the signal comes once the run has started: its first progress line is out
+        auto start = std::chrono::steady_clock::now();
+        while (ReadFileBytes(strErr).find("UnQuelming 1 file") == std::string::npos &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ::kill(nChild, GetParam());
+        ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
+        if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
+            break;
+    }
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
+    EXPECT_EQ(WEXITSTATUS(nStatus), 128 + GetParam()) << ReadFileBytes(strErr);
+    EXPECT_TRUE(std::filesystem::is_empty(strTemp));
+    // only whole files are left, under their own names
+    for (const auto& entry : std::filesystem::directory_iterator(Out())) {
+        std::string strName = entry.path().filename().string();
+        EXPECT_TRUE(strName.starts_with("big") && strName.ends_with(".bin")) << strName;
+        EXPECT_EQ(std::filesystem::file_size(entry.path()), 4u << 20) << strName;
+    }
+}
+
+std::string SignalName(const testing::TestParamInfo<int>& info) {
+    return info.param == SIGINT ? "Interrupt" : info.param == SIGTERM ? "Terminate" : "HangUp";
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, CliSignalTest, testing::Values(SIGINT, SIGTERM, SIGHUP), SignalName);
+
+} // namespace
