@@ -4,31 +4,75 @@
 #include "protector.h"
 #include "quelm_project.h"
 #include "raw_file.h"
-#include "run_messages.h"
+#include "run_error.h"
+#include "run_output.h"
 #include "run_progress.h"
 
 #include <memory>
 
+CRunInputs CQuelmProject::RunInputs() const {
+    CRunInputs run;
+    run.strSourcePath = m_strSourcePath;
+    run.strTargetPath = m_strTargetPath;
+    run.strPassword = m_strPassword;
+    run.nImageLength = m_nImageLength;
+    run.nHeaderLength = m_nHeaderLength;
+    run.nPayloadSize = m_nPayloadSize;
+    run.arrFiles.reserve(m_arrFiles.size());
+    for (const auto& pEntry : m_arrFiles)
+        run.arrFiles.push_back(*pEntry);
+    run.options = m_runOptions;
+    return run;
+}
+
 int CQuelmProject::Execute(CWindowPort* pWindow) {
+    m_arrRunFiles.clear();
     if (!LoadPayload(m_strSourcePath)) {
-        ShowRunError(g_szNoPayloadText);
+        ReportRunError({ERunError::NoPayload, m_strSourcePath, 0, {}});
         return 0;
     }
     AdoptPayload();
+    // everything the run needs is copied now: the window may handle user input while it runs
+    const CRunInputs run = RunInputs();
+    const bool bClean = m_bClean != 0;
+    const bool bCompressed = m_bCompressed != 0;
     // The provider is made for the mode just read, so a file replaced since it was chosen is never
     // unprotected with the provider of another mode.
     std::unique_ptr<CProtector> pProtector(CreateProtector(m_nMode));
     if (m_nMode > 0 && pProtector) {
-        std::string strText = pProtector->DecryptHexText(m_strVerifier, m_strPassword);
+        if (!pProtector->IsAvailable()) {
+            ReportRunError({ERunError::ProtectionUnavailable, m_strSourcePath, 0, {}});
+            return 0;
+        }
+        std::string strText = pProtector->DecryptHexText(m_strVerifier, run.strPassword);
         if (strText != g_szVerifierText) {
-            ShowRunError(g_szWrongPasswordText);
+            ReportRunError({ERunError::WrongPassword, m_strSourcePath, 0, {}});
             return 0;
         }
     }
-    if (m_bClean)
-        return CleanImage();
+    if (bClean)
+        return CleanImage(run);
     PostProgress(pWindow, WM_EXTRACT_BEGIN, 0, 0);
-    return m_bCompressed ? ExtractCompressed(pProtector.get(), pWindow) : ExtractStreams(pProtector.get(), pWindow);
+    return bCompressed ? ExtractCompressed(run, pProtector.get(), pWindow)
+                       : ExtractStreams(run, pProtector.get(), pWindow);
+}
+
+int CQuelmProject::ReportDamagedFiles(const CRunInputs& run) {
+    std::string strNames;
+    std::string strPath;
+    for (const CRunFile& file : m_arrRunFiles) {
+        if (file.bComplete || file.bSkipped)
+            continue;
+        if (!strNames.empty())
+            strNames += "\n";
+        strNames +=
+            file.strName + " (" + std::to_string(file.nWritten) + " of " + std::to_string(file.nDeclared) + " bytes)";
+        strPath = strPath.empty() ? file.strOutput : run.strTargetPath;
+    }
+    if (strNames.empty())
+        return 1;
+    ReportRunError({ERunError::FilesDamaged, strPath.empty() ? run.strSourcePath : strPath, 0, strNames});
+    return 0;
 }
 
 namespace {
@@ -37,30 +81,30 @@ namespace {
 int CopyImageBytes(CRawFile& source, const std::string& strSourcePath, int64_t nLength, const std::string& strTarget) {
     COutputFile target;
     if (!target.Create(strTarget)) {
-        ShowCannotCreate(strTarget);
+        ReportRunError({ERunError::CannotCreate, strTarget, target.LastError(), {}});
         return 0;
     }
     constexpr size_t nBlock = 1 << 20;
     std::unique_ptr<unsigned char[]> pBuffer(new unsigned char[nBlock]);
     if (!source.Seek(0)) {
-        ShowReadFailure(strSourcePath, SystemErrorText(source.LastError()));
+        ReportRunError({ERunError::ReadFailed, strSourcePath, source.LastError(), {}});
         return 0;
     }
     for (int64_t nLeft = nLength; nLeft > 0;) {
         size_t nCount = nLeft < static_cast<int64_t>(nBlock) ? static_cast<size_t>(nLeft) : nBlock;
         if (!source.ReadExact(pBuffer.get(), nCount)) {
-            ShowReadFailure(strSourcePath, source.LastError() ? SystemErrorText(source.LastError())
-                                                              : "the file is shorter than its image");
+            ReportRunError({ERunError::ReadFailed, strSourcePath, source.LastError(),
+                            source.LastError() ? "" : "the file is shorter than its image"});
             return 0;
         }
         if (!target.Write(pBuffer.get(), nCount)) {
-            ShowWriteFailure(strTarget, target.LastError());
+            ReportRunError({ERunError::CannotWrite, strTarget, target.LastError(), {}});
             return 0;
         }
         nLeft -= static_cast<int64_t>(nCount);
     }
     if (!target.Sync() || !target.Close()) {
-        ShowWriteFailure(strTarget, target.LastError());
+        ReportRunError({ERunError::CannotWrite, strTarget, target.LastError(), {}});
         return 0;
     }
     return 1;
@@ -69,31 +113,35 @@ int CopyImageBytes(CRawFile& source, const std::string& strSourcePath, int64_t n
 } // namespace
 
 int CQuelmProject::CleanImage() {
+    return CleanImage(RunInputs());
+}
+
+int CQuelmProject::CleanImage(const CRunInputs& run) {
     CRawFile source;
-    if (!source.OpenForReading(m_strSourcePath))
+    if (!source.OpenForReading(run.strSourcePath))
         return 0;
-    if (!IsSameFile(m_strTargetPath, m_strSourcePath))
-        return CopyImageBytes(source, m_strSourcePath, m_nImageLength, m_strTargetPath);
+    if (!IsSameFile(run.strTargetPath, run.strSourcePath))
+        return CopyImageBytes(source, run.strSourcePath, run.nImageLength, run.strTargetPath);
 
     // Cleaning the image itself cuts it back in place: the image bytes are never rewritten, so a
     // crash or a full disk cannot lose them.
     COutputFile target;
-    if (!target.OpenExisting(m_strTargetPath)) {
-        ShowCannotCreate(m_strTargetPath);
+    if (!target.OpenExisting(run.strTargetPath)) {
+        ReportRunError({ERunError::CannotCreate, run.strTargetPath, target.LastError(), {}});
         return 0;
     }
     int64_t nLength = target.Length();
     if (nLength < 0) {
-        ShowWriteFailure(m_strTargetPath, target.LastError());
+        ReportRunError({ERunError::CannotWrite, run.strTargetPath, target.LastError(), {}});
         return 0;
     }
-    if (nLength <= m_nImageLength) {
+    if (nLength <= run.nImageLength) {
         // the payload went away since it was read
-        ShowRunError(g_szNoPayloadText);
+        ReportRunError({ERunError::NoPayload, run.strTargetPath, 0, {}});
         return 0;
     }
-    if (!target.Truncate(m_nImageLength) || !target.Sync() || !target.Close()) {
-        ShowWriteFailure(m_strTargetPath, target.LastError());
+    if (!target.Truncate(run.nImageLength) || !target.Sync() || !target.Close()) {
+        ReportRunError({ERunError::CannotWrite, run.strTargetPath, target.LastError(), {}});
         return 0;
     }
     return 1;

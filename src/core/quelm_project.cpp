@@ -6,9 +6,13 @@
 
 CQuelmProject theProject;
 
-CQuelmProject::CQuelmProject() { Reset(); }
+CQuelmProject::CQuelmProject() {
+    Reset();
+}
 
-CQuelmProject::~CQuelmProject() { Reset(); }
+CQuelmProject::~CQuelmProject() {
+    Reset();
+}
 
 void CQuelmProject::Reset() {
     m_nOperation = 0;

@@ -15,6 +15,38 @@ class CWindowPort;
 
 using CFileEntryArray = std::vector<std::unique_ptr<CFileEntry>>;
 
+// What a run did with one hidden file (a file entry, or an entry of a zip payload).
+struct CRunFile {
+    std::string strName;    // the stored name, in the file system's encoding
+    std::string strOutput;  // the path written; empty when nothing was written
+    int64_t nDeclared = -1; // the size the payload states, -1 when it states none
+    int64_t nWritten = 0;   // the bytes that reached the output
+    bool bComplete = false; // written in full (as many bytes as declared) and put in place
+    bool bSkipped = false;  // left out on purpose (an existing file kept, a name that is not safe)
+    std::string strSha256;  // the written bytes' SHA-256 in hex, when the run was asked to hash
+};
+
+// How a run treats its outputs; the wizard leaves them as they are.
+struct CRunOptions {
+    bool bTestOnly = false;    // read and check everything, write no output file
+    bool bHashOutputs = false; // give every file's SHA-256
+    bool bNoClobber = false;   // an existing file of an output's name is kept; that file is skipped
+    bool bKeepPaths = false;   // the folder parts of stored names are kept below the target
+};
+
+// The run's inputs, copied when it starts, so that the window's handling of progress messages cannot
+// change them under a running extraction.
+struct CRunInputs {
+    std::string strSourcePath;
+    std::string strTargetPath;
+    std::string strPassword;
+    int64_t nImageLength = 0;
+    int32_t nHeaderLength = 0;
+    int32_t nPayloadSize = 0;
+    std::vector<CFileEntry> arrFiles;
+    CRunOptions options;
+};
+
 class CQuelmProject {
 public:
     CQuelmProject();
@@ -46,6 +78,8 @@ public:
     // Copies the zip archive of a compressed payload to a temporary file and unpacks it into the
     // target folder.
     int ExtractCompressed(CProtector* pProtector, CWindowPort* pWindow);
+    // The run's inputs as the document holds them now.
+    CRunInputs RunInputs() const;
     // The system's temporary folder followed by a number made of the local day of the month and time.
     static std::string MakeTempName();
     // The same for a given folder and local time (none: the time could not be had).
@@ -73,6 +107,18 @@ public:
     std::string m_strPayloadVerifier;
     int32_t m_nHeaderLength = 0;
     CFileEntryArray m_arrPayloadFiles;
+
+    // Set by the caller before Execute; kept across Reset.
+    CRunOptions m_runOptions;
+    // What the last run did with each file, in the payload's order.
+    std::vector<CRunFile> m_arrRunFiles;
+
+private:
+    int CleanImage(const CRunInputs& run);
+    int ExtractStreams(const CRunInputs& run, CProtector* pProtector, CWindowPort* pWindow);
+    int ExtractCompressed(const CRunInputs& run, CProtector* pProtector, CWindowPort* pWindow);
+    // Reports the files of the last run that were not written in full; 1 when there are none.
+    int ReportDamagedFiles(const CRunInputs& run);
 };
 
 extern CQuelmProject theProject;

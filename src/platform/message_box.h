@@ -23,3 +23,17 @@ int QuelmMessageBox(const std::string& strText, EMessageIcon eIcon = EMessageIco
 // Installs the sink and returns the one it replaces. An empty sink restores the default, which
 // writes the text to stderr and answers IDOK.
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
+
+// Installs a sink for as long as the guard lives, then puts the previous one back.
+class CMessageBoxSinkGuard {
+public:
+    explicit CMessageBoxSinkGuard(MessageBoxSink sink) : m_previous(SetMessageBoxSink(std::move(sink))) {}
+    ~CMessageBoxSinkGuard() { SetMessageBoxSink(std::move(m_previous)); }
+    CMessageBoxSinkGuard(const CMessageBoxSinkGuard&) = delete;
+    CMessageBoxSinkGuard& operator=(const CMessageBoxSinkGuard&) = delete;
+    // The sink that was installed before, for a sink that passes texts on.
+    const MessageBoxSink& Previous() const { return m_previous; }
+
+private:
+    MessageBoxSink m_previous;
+};

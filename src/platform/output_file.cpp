@@ -1,11 +1,16 @@
 #include "output_file.h"
 
 #include "raw_file.h"
+#include "unfinished_files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -31,6 +36,37 @@ bool IsPlainName(const std::string& strName) {
     return !strName.empty() && strName != "." && strName != ".." && strName.find('/') == std::string::npos;
 }
 
+std::string JoinPath(const std::string& strFolder, const std::string& strName) {
+    if (strFolder.empty() || strFolder.back() == '/')
+        return strFolder + strName;
+    return strFolder + "/" + strName;
+}
+
+// The permissions a new file gets: what 0666 leaves of the process's file mode mask. The mask can only
+// be read by setting it, so it is read once.
+mode_t NewFileMode() {
+    static const mode_t nMode = [] {
+        mode_t nMask = ::umask(077);
+        ::umask(nMask);
+        return static_cast<mode_t>(0666 & ~nMask);
+    }();
+    return nMode;
+}
+
+// A name for the unfinished file beside strName: hidden, unique to this attempt, and within the file
+// system's limit on the length of a name.
+std::string TemporaryNameFor(const std::string& strName) {
+    static std::atomic<uint64_t> nCounter{std::random_device{}()};
+    static const char aDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    uint64_t nValue = nCounter.fetch_add(0x9E3779B97F4A7C15ULL) ^ static_cast<uint64_t>(::getpid());
+    std::string strUnique;
+    for (int i = 0; i < 8; ++i, nValue /= 36)
+        strUnique += aDigits[nValue % 36];
+    std::string strPrefix = ".unquelm-" + strUnique + "-";
+    constexpr size_t nMaxName = NAME_MAX;
+    return strPrefix + strName.substr(0, nMaxName - strPrefix.size());
+}
+
 } // namespace
 
 // ---- CFolder ----
@@ -39,13 +75,15 @@ CFolder::~CFolder() {
     Close();
 }
 
-CFolder::CFolder(CFolder&& other) noexcept : m_nFd(std::exchange(other.m_nFd, -1)), m_nLastError(other.m_nLastError) {}
+CFolder::CFolder(CFolder&& other) noexcept
+    : m_nFd(std::exchange(other.m_nFd, -1)), m_nLastError(other.m_nLastError), m_strPath(std::move(other.m_strPath)) {}
 
 CFolder& CFolder::operator=(CFolder&& other) noexcept {
     if (this != &other) {
         Close();
         m_nFd = std::exchange(other.m_nFd, -1);
         m_nLastError = other.m_nLastError;
+        m_strPath = std::move(other.m_strPath);
     }
     return *this;
 }
@@ -54,6 +92,7 @@ bool CFolder::Open(const std::string& strPath) {
     Close();
     m_nFd = OpenRetrying(AT_FDCWD, strPath.empty() ? "" : strPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     m_nLastError = m_nFd < 0 ? errno : 0;
+    m_strPath = strPath;
     return m_nFd >= 0;
 }
 
@@ -71,6 +110,7 @@ bool CFolder::OpenSubFolder(const CFolder& parent, const std::string& strName) {
     m_nFd = OpenRetrying(parent.m_nFd, strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (m_nFd >= 0) {
         m_nLastError = 0;
+        m_strPath = JoinPath(parent.m_strPath, strName);
         return true;
     }
     m_nLastError = errno;
@@ -88,11 +128,12 @@ void CFolder::Close() {
 // ---- COutputFile ----
 
 COutputFile::~COutputFile() {
-    CloseQuietly(m_nFd);
+    Discard();
 }
 
-bool COutputFile::OpenAt(int nDirFd, const std::string& strName, const CRawFile* pKeep) {
-    CloseQuietly(m_nFd);
+bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting) {
+    Discard();
+    m_nBytesWritten = 0;
     if (strName.empty() || strName == "." || strName == "..") {
         m_nLastError = EISDIR;
         return false;
@@ -101,37 +142,83 @@ bool COutputFile::OpenAt(int nDirFd, const std::string& strName, const CRawFile*
         m_nLastError = EINVAL;
         return false;
     }
-    const char* szName = strName.c_str();
-    // O_NONBLOCK keeps a pipe of that name from blocking the open; it does not matter for regular files.
-    const int nFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    for (int nAttempt = 0; nAttempt < 3; ++nAttempt) {
-        struct stat st {};
-        bool bExists = ::fstatat(nDirFd, szName, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    struct stat st {};
+    if (::fstatat(folder.m_nFd, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (bKeepExisting) {
+            m_nLastError = EEXIST;
+            return false;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            m_nLastError = EISDIR;
+            return false;
+        }
         uint64_t nKeepDevice = 0, nKeepFile = 0;
-        if (bExists && S_ISREG(st.st_mode) && pKeep != nullptr && pKeep->Identity(nKeepDevice, nKeepFile) &&
+        if (S_ISREG(st.st_mode) && pKeep != nullptr && pKeep->Identity(nKeepDevice, nKeepFile) &&
             static_cast<uint64_t>(st.st_dev) == nKeepDevice && static_cast<uint64_t>(st.st_ino) == nKeepFile) {
-            // emptying the file that is being read would lose it and what is still to be read from it
+            // replacing the file that is being read would lose the carrier
             m_nLastError = EBUSY;
             return false;
         }
-        if (bExists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-            // a link, pipe, socket or device is replaced by the new file rather than written through
-            if (::unlinkat(nDirFd, szName, 0) != 0 && errno != ENOENT) {
-                m_nLastError = errno;
-                return false;
-            }
-        }
-        m_nFd = OpenRetrying(nDirFd, szName, nFlags, 0666);
-        if (m_nFd >= 0)
-            break;
-        m_nLastError = errno;
-        // another link may have appeared between the look and the open: look again
-        if (m_nLastError != ELOOP && m_nLastError != ENXIO)
-            return false;
     }
-    if (m_nFd < 0)
+    m_nDirFd = ::fcntl(folder.m_nFd, F_DUPFD_CLOEXEC, 0);
+    if (m_nDirFd < 0) {
+        m_nLastError = errno;
         return false;
-    return KeepOnlyRegularFile();
+    }
+    for (int nAttempt = 0; nAttempt < 16; ++nAttempt) {
+        std::string strTemp = TemporaryNameFor(strName);
+        // O_EXCL with O_NOFOLLOW: never an existing file, never through a link
+        m_nFd = OpenRetrying(m_nDirFd, strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_nFd >= 0) {
+            m_strTempName = std::move(strTemp);
+            m_strFinalName = strName;
+            m_bKeepExisting = bKeepExisting;
+            m_nUnfinishedSlot = RegisterUnfinishedFile(JoinPath(folder.m_strPath, m_strTempName));
+            m_nLastError = 0;
+            return true;
+        }
+        m_nLastError = errno;
+        if (m_nLastError != EEXIST)
+            break;
+    }
+    CloseQuietly(m_nDirFd);
+    return false;
+}
+
+bool COutputFile::PutInPlace() {
+    if (::fchmod(m_nFd, NewFileMode()) != 0) {
+        m_nLastError = errno;
+        return false;
+    }
+    int nResult = ::close(m_nFd);
+    m_nFd = -1;
+    if (nResult != 0 && errno != EINTR) {
+        m_nLastError = errno;
+        return false;
+    }
+    // without replacing, a name that appeared meanwhile is kept: the rename then fails with EEXIST
+    if (::renameat2(m_nDirFd, m_strTempName.c_str(), m_nDirFd, m_strFinalName.c_str(),
+                    m_bKeepExisting ? RENAME_NOREPLACE : 0) != 0) {
+        m_nLastError = errno;
+        return false;
+    }
+    m_strTempName.clear();
+    return true;
+}
+
+void COutputFile::ForgetTemporary() {
+    if (!m_strTempName.empty())
+        ::unlinkat(m_nDirFd, m_strTempName.c_str(), 0);
+    m_strTempName.clear();
+    m_strFinalName.clear();
+    UnregisterUnfinishedFile(m_nUnfinishedSlot);
+    m_nUnfinishedSlot = -1;
+    CloseQuietly(m_nDirFd);
+}
+
+void COutputFile::Discard() {
+    CloseQuietly(m_nFd);
+    ForgetTemporary();
 }
 
 bool COutputFile::KeepOnlyRegularFile() {
@@ -147,13 +234,14 @@ bool COutputFile::KeepOnlyRegularFile() {
     return true;
 }
 
-bool COutputFile::CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep) {
+bool COutputFile::CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep,
+                           bool bKeepExisting) {
     if (!folder.IsOpen()) {
         CloseQuietly(m_nFd);
         m_nLastError = folder.LastError() ? folder.LastError() : EBADF;
         return false;
     }
-    return OpenAt(folder.m_nFd, strName, pKeep);
+    return OpenAt(folder, strName, pKeep, bKeepExisting);
 }
 
 bool COutputFile::Create(const std::string& strPath) {
@@ -170,7 +258,8 @@ bool COutputFile::Create(const std::string& strPath) {
 }
 
 bool COutputFile::CreateNewPrivate(std::string& strPath) {
-    CloseQuietly(m_nFd);
+    Discard();
+    m_nBytesWritten = 0;
     // O_EXCL also refuses a link of that name, dangling or not
     m_nFd = OpenRetrying(AT_FDCWD, strPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_nFd >= 0) {
@@ -198,7 +287,8 @@ bool COutputFile::CreateNewPrivate(std::string& strPath) {
 }
 
 bool COutputFile::OpenExisting(const std::string& strPath) {
-    CloseQuietly(m_nFd);
+    Discard();
+    m_nBytesWritten = 0;
     m_nFd = OpenRetrying(AT_FDCWD, strPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (m_nFd < 0) {
         m_nLastError = errno;
@@ -227,6 +317,7 @@ bool COutputFile::Write(const void* pData, size_t nCount) {
         }
         p += n;
         nCount -= static_cast<size_t>(n);
+        m_nBytesWritten += n;
     }
     return true;
 }
@@ -265,6 +356,13 @@ bool COutputFile::Sync() {
 }
 
 bool COutputFile::Close() {
+    if (!m_strTempName.empty()) {
+        bool bPlaced = m_nFd >= 0 && PutInPlace();
+        if (!bPlaced && m_nFd < 0 && m_nLastError == 0)
+            m_nLastError = EBADF;
+        Discard();
+        return bPlaced;
+    }
     if (m_nFd < 0)
         return true;
     int nResult = ::close(m_nFd);

@@ -1,6 +1,12 @@
 // Files written by a run: hidden files created in the target folder, the temporary archive, and the
 // carrier image cut back when it is cleaned. Everything is closed when the object goes away, on every
 // path; a failure leaves its errno in LastError() so the caller can name the system's reason.
+//
+// A hidden file is written under a private temporary name beside its final name (made exclusively,
+// owner-only, never through a link) and renamed over the final name only when it is complete. So an
+// existing file of that name, a hard link included, is replaced and never written into; another run
+// writing the same name never mixes its bytes in; and a file that is not finished is removed, leaving
+// the old file as it was.
 #pragma once
 
 #include <cstddef>
@@ -28,11 +34,14 @@ public:
     void Close();
     bool IsOpen() const { return m_nFd >= 0; }
     int LastError() const { return m_nLastError; }
+    // The path the folder was opened by, for messages and for removing unfinished files.
+    const std::string& Path() const { return m_strPath; }
 
 private:
     friend class COutputFile;
     int m_nFd = -1;
     int m_nLastError = 0;
+    std::string m_strPath;
 };
 
 class COutputFile {
@@ -42,11 +51,14 @@ public:
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
-    // Creates strName (one path part, no separator) directly inside folder for writing, emptying a
-    // file of that name. A symbolic link, pipe or device of that name is replaced by the new file and
-    // never written through; a folder of that name fails (EISDIR). When strName is the file pKeep has
-    // open (the carrier a run is reading), it fails with EBUSY instead of emptying that file.
-    bool CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep = nullptr);
+    // Starts the file strName (one path part, no separator) directly inside folder: the bytes go to a
+    // private temporary file beside it, which Close puts in place. A symbolic link, pipe or device of
+    // that name is then replaced, never written through; a folder of that name fails (EISDIR). When
+    // strName is the file pKeep has open (the carrier a run is reading), it fails with EBUSY.
+    // With bKeepExisting, an existing file of that name is never replaced: CreateIn or Close then fail
+    // with EEXIST and the unfinished file is removed.
+    bool CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep = nullptr,
+                  bool bKeepExisting = false);
     // The same for a whole path: the rules hold for its last part.
     bool Create(const std::string& strPath);
     // Creates strPath as a new file, readable and writable by its owner only, never through a link.
@@ -64,22 +76,38 @@ public:
     int64_t Length();
     // Flushes to the device.
     bool Sync();
-    // Closes the file; false when the system reports a delayed write error on closing.
+    // Closes the file; false when the system reports a delayed write error on closing. A file started
+    // by CreateIn or Create gets its final name only now (with the permissions a new file would get);
+    // when that fails the unfinished file is removed.
     bool Close();
+    // Removes a file started by CreateIn or Create that is not finished; closes any other file.
+    void Discard();
     // Hands the open descriptor, positioned at the start, to a reader that takes ownership of it;
     // -1 on failure. The file is no longer this object's to close.
     int ReleaseForReading();
 
     bool IsOpen() const { return m_nFd >= 0; }
     int LastError() const { return m_nLastError; }
+    // Bytes written since the file was made or opened.
+    int64_t BytesWritten() const { return m_nBytesWritten; }
 
 private:
-    bool OpenAt(int nDirFd, const std::string& strName, const CRawFile* pKeep);
+    bool OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting);
     // Keeps the opened file when it is a regular file; closes it otherwise.
     bool KeepOnlyRegularFile();
+    bool PutInPlace();
+    void ForgetTemporary();
 
     int m_nFd = -1;
     int m_nLastError = 0;
+    int64_t m_nBytesWritten = 0;
+    // while a started file is unfinished: its folder (a descriptor of its own), both names, and its
+    // slot among the unfinished files
+    int m_nDirFd = -1;
+    std::string m_strTempName;
+    std::string m_strFinalName;
+    int m_nUnfinishedSlot = -1;
+    bool m_bKeepExisting = false;
 };
 
 // Closes a descriptor handed out by ReleaseForReading that no reader took.

@@ -24,3 +24,15 @@ void PumpMessages();
 
 // Installs the pump and returns the one it replaces; an empty pump does nothing.
 MessagePump SetMessagePump(MessagePump pump);
+
+// Installs a pump for as long as the guard lives, then puts the previous one back.
+class CMessagePumpGuard {
+public:
+    explicit CMessagePumpGuard(MessagePump pump) : m_previous(SetMessagePump(std::move(pump))) {}
+    ~CMessagePumpGuard() { SetMessagePump(std::move(m_previous)); }
+    CMessagePumpGuard(const CMessagePumpGuard&) = delete;
+    CMessagePumpGuard& operator=(const CMessagePumpGuard&) = delete;
+
+private:
+    MessagePump m_previous;
+};

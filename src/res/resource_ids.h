@@ -11,7 +11,7 @@ constexpr int IDD_FILELIST = 108;
 constexpr int IDD_EXTRACT = 110;
 
 // strings
-constexpr int IDS_PROGRAM_NAME = 102;
+constexpr int IDS_TEMP_FILE = 102;
 constexpr int IDS_SELECT_VALID_IMAGE = 107;
 
 // icons and bitmaps

@@ -1,13 +1,14 @@
 #include "string_table.h"
 
-#include "program_info.h"
 #include "resource_ids.h"
 
 #include <map>
 
 std::string LoadResString(int nId) {
     static const std::map<int, std::string> g_strings = {
-        {IDS_PROGRAM_NAME, g_szProgramName},
+        // five leading blanks included
+        {IDS_TEMP_FILE, "     Can't create temporary file for compressing, please insure there is enough space in your "
+                        "temp directory"},
         {IDS_SELECT_VALID_IMAGE, "Please select a valid image file first!"},
     };
     auto it = g_strings.find(nId);

@@ -1,5 +1,7 @@
 #include "qt_window_port.h"
 
+#include "program_info.h"
+
 #include "message_box.h"
 #include "resource_ids.h"
 #include "shell_open.h"
@@ -43,8 +45,8 @@ int ShowMessageBox(const std::string& strText, EMessageIcon eIcon, EMessageButto
     } else if (eButtons == EMessageButtons::YesNo) {
         buttons = QMessageBox::Yes | QMessageBox::No;
     }
-    QMessageBox box(icon, QString::fromStdString(LoadResString(IDS_PROGRAM_NAME)), QString::fromStdString(strText),
-                    buttons, QApplication::activeWindow());
+    QMessageBox box(icon, QString::fromLatin1(g_szProgramName), QString::fromStdString(strText), buttons,
+                    QApplication::activeWindow());
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return IDCANCEL;

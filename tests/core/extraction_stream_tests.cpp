@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 using StreamExtractionTest = ExtractionTest;
@@ -244,18 +248,26 @@ TEST_F(StreamExtractionTest, ABrokenStreamStopsTheRunInsteadOfWritingStaleBytes)
     }
 }
 
-TEST_F(StreamExtractionTest, EachChunkGoesThroughTheProviderAndARefusedChunkIsLeftOut) {
+TEST_F(StreamExtractionTest, ARefusedChunkIsLeftOutAndItsShortFileFailsTheRunByName) {
     CXorProtector protector;
     CPayloadWriter writer(Image());
     // the second chunk starts with '!', which the test provider refuses
-    writer.SetProtector(&protector, "k").SetChunkSizes({4}).AddFile("p.txt", "abcd!efgijkl");
+    writer.SetProtector(&protector, "k").SetChunkSizes({4}).AddFile("p.txt", "abcd!efgijkl").AddFile("q.txt", "mnop");
     Prepare(writer, "k");
 
-    EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 1);
+    EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 0);
 
+    // the run goes on: the short file and the next one are written, and the failure names the short one
     EXPECT_EQ(ReadFileBytes(Out("p.txt")), "abcdijkl");
-    EXPECT_EQ(protector.m_nDecrypts, 2);
-    EXPECT_TRUE(m_messages.Messages().empty());
+    EXPECT_EQ(ReadFileBytes(Out("q.txt")), "mnop");
+    EXPECT_EQ(protector.m_nDecrypts, 3);
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Error);
+    EXPECT_EQ(m_messages.Texts()[0], "These hidden files are damaged: their written length differs from their stated "
+                                     "size:\np.txt (8 of 12 bytes)");
+    ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
+    EXPECT_FALSE(m_project.m_arrRunFiles[0].bComplete);
+    EXPECT_TRUE(m_project.m_arrRunFiles[1].bComplete);
 }
 
 TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
@@ -269,6 +281,41 @@ TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
     EXPECT_EQ(m_messages.Texts(),
               std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\nFile too large"});
     EXPECT_FALSE(std::filesystem::exists(Out("after")));
+}
+
+} // namespace
+
+namespace {
+
+// A provider that takes its time over every chunk and may be shared between threads.
+class CSlowProtector : public CXorProtector {
+public:
+    unsigned char* DecryptBuffer(const unsigned char* pData, int32_t nLength, const std::string& strPassword,
+                                 int32_t& nOutLength) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::lock_guard lock(m_mutex);
+        return CXorProtector::DecryptBuffer(pData, nLength, strPassword, nOutLength);
+    }
+    bool IsThreadSafe() const override { return true; }
+
+private:
+    std::mutex m_mutex;
+};
+
+TEST_F(StreamExtractionTest, ALongFileKeepsTheWindowServedAndItsChunksInOrder) {
+    CSlowProtector protector;
+    CPayloadWriter writer(Image());
+    writer.SetProtector(&protector, "k").SetChunkSizes({10}).AddFile("slow.txt", Chunked(120));
+    Prepare(writer, "k");
+
+    EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(Out("slow.txt")), Chunked(120));
+    // twelve chunks of 40 ms: the window was served inside the file, not only before it
+    size_t nPumps = 0;
+    for (const auto& event : m_window.Events())
+        nPumps += event.eKind == SWindowEvent::Pump ? 1 : 0;
+    EXPECT_GE(nPumps, 3u);
 }
 
 } // namespace

@@ -43,24 +43,19 @@ TEST_F(ZipExtractionTest, UnpacksFilesUnderTheirFoldersAndPostsOncePerEntry) {
     EXPECT_TRUE(Names(TempFolderPath()).empty());
 }
 
-TEST_F(ZipExtractionTest, TheTemporaryArchiveIsPrivateWhileItExistsAndGoneAfterwards) {
+TEST_F(ZipExtractionTest, TheTemporaryArchiveHasNoNameWhileItIsUnpacked) {
     Prepare(ZipPayload(Image(), {{"a.txt", "a", false}, {"b.txt", "b", false}}));
-    std::vector<std::string> seen;
+    int nPumps = 0;
     m_window.SetOnPump([&] {
-        for (const auto& entry : std::filesystem::directory_iterator(TempFolderPath())) {
-            struct stat st {};
-            ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
-            EXPECT_TRUE(S_ISREG(st.st_mode));
-            EXPECT_EQ(st.st_mode & 0777, 0600u);
-            seen.push_back(entry.path().filename().string());
-        }
+        // the decrypted archive is open but has no path that another program or a crash could leave
+        EXPECT_TRUE(Names(TempFolderPath()).empty());
+        ++nPumps;
     });
 
     EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
 
-    // seen while unpacking (two entries), never before it was made
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_TRUE(seen[0].ends_with(".zip"));
+    EXPECT_EQ(nPumps, 3);
+    EXPECT_EQ(ReadFileBytes(Out("b.txt")), "b");
     EXPECT_TRUE(Names(TempFolderPath()).empty());
 }
 

@@ -1,15 +1,12 @@
 #include "recording_message_box.h"
 
-CRecordingMessageBox::CRecordingMessageBox(int nAnswer) : m_nAnswer(nAnswer) {
-    m_previous = SetMessageBoxSink([this](const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons) {
-        m_messages.push_back({strText, eIcon, eButtons});
-        return m_nAnswer;
-    });
-}
+CRecordingMessageBox::CRecordingMessageBox(int nAnswer)
+    : m_nAnswer(nAnswer), m_sink([this](const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons) {
+          m_messages.push_back({strText, eIcon, eButtons});
+          return m_nAnswer;
+      }) {}
 
-CRecordingMessageBox::~CRecordingMessageBox() {
-    SetMessageBoxSink(std::move(m_previous));
-}
+CRecordingMessageBox::~CRecordingMessageBox() = default;
 
 std::vector<std::string> CRecordingMessageBox::Texts() const {
     std::vector<std::string> texts;

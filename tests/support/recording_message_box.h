@@ -28,5 +28,5 @@ public:
 private:
     std::vector<SRecordedMessage> m_messages;
     int m_nAnswer;
-    MessageBoxSink m_previous;
+    CMessageBoxSinkGuard m_sink;
 };

@@ -1,16 +1,13 @@
 #include "recording_window.h"
 
-CRecordingWindow::CRecordingWindow() {
-    m_previous = SetMessagePump([this] {
-        m_events.push_back({SWindowEvent::Pump, 0, 0, 0, {}});
-        if (m_onPump)
-            m_onPump();
-    });
-}
+CRecordingWindow::CRecordingWindow()
+    : m_pump([this] {
+          m_events.push_back({SWindowEvent::Pump, 0, 0, 0, {}});
+          if (m_onPump)
+              m_onPump();
+      }) {}
 
-CRecordingWindow::~CRecordingWindow() {
-    SetMessagePump(std::move(m_previous));
-}
+CRecordingWindow::~CRecordingWindow() = default;
 
 void CRecordingWindow::PostMessage(unsigned nMessage, intptr_t wParam, intptr_t lParam) {
     m_events.push_back({SWindowEvent::Post, nMessage, wParam, lParam, {}});

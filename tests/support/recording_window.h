@@ -37,5 +37,5 @@ public:
 private:
     std::vector<SWindowEvent> m_events;
     std::function<void()> m_onPump;
-    MessagePump m_previous;
+    CMessagePumpGuard m_pump;
 };

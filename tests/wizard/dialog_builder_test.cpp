@@ -6,6 +6,7 @@
 #include "dlg_wizard_page.h"
 #include "resource_ids.h"
 #include "resource_images.h"
+#include "run_messages.h"
 #include "string_table.h"
 
 #include <QGroupBox>
@@ -54,6 +55,8 @@ TEST(DialogBuilderTest, TemplatesCarryTheirTextsAndStyles) {
     EXPECT_EQ(FindDialogTemplate(IDD_WIZARD)->FindItem(IDC_NEXT)->strText, "&Next");
     EXPECT_EQ(FindDialogTemplate(999), nullptr);
     EXPECT_EQ(LoadResString(IDS_SELECT_VALID_IMAGE), "Please select a valid image file first!");
+    // text 102 is the temporary-archive text the run shows, five leading blanks included
+    EXPECT_EQ(LoadResString(IDS_TEMP_FILE), g_szTempFileText);
 }
 
 TEST(DialogBuilderTest, ALabelOverAnUntitledGroupBoxReadsAsItsTitle) {

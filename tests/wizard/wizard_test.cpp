@@ -17,6 +17,7 @@
 #include "recording_message_box.h"
 #include "recording_shell.h"
 #include "resource_ids.h"
+#include "run_messages.h"
 #include "temp_dir.h"
 #include "unquelm_app.h"
 #include "window_port.h"
@@ -229,6 +230,32 @@ TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing) {
     ClickNext();
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSuccess});
     EXPECT_EQ(ReadFileBytes(m_dir.File("a.txt")), "hidden");
+}
+
+TEST_F(WizardTest, AProfilePayloadWithoutTheServiceSaysSoInsteadOfBlamingThePassword) {
+    // no data-protection service is bound here, so nothing the user types can open the files
+    const std::string strImage = WriteCarrier(PngWriter().SetMode(3).SetVerifier("00").AddFile("a.txt", "hidden"));
+    GoToExtractPage(strImage);
+    SetExtractFields(m_dir.Path().string(), "anything");
+    ClickNext();
+
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szProtectionUnavailableText});
+    EXPECT_EQ(m_messages.Messages().at(0).eIcon, EMessageIcon::Error);
+    EXPECT_EQ(m_pWizard->CurrentPage(), 3);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "a.txt"));
+}
+
+TEST_F(WizardTest, AShortFileIsNamedInsteadOfSuccessAndTheOthersAreWritten) {
+    const std::string strImage =
+        WriteCarrier(PngWriter().AddFile(SPayloadFile{"short.txt", "abc", 10, {}}).AddFile("b.txt", "b"));
+    GoToExtractPage(strImage);
+    SetExtractFields(m_dir.Path().string(), "");
+    ClickNext();
+
+    ASSERT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_EQ(m_messages.Texts()[0], std::string(g_szFilesDamagedText) + "\nshort.txt (3 of 10 bytes)");
+    EXPECT_EQ(m_pWizard->CurrentPage(), 3);
+    EXPECT_EQ(ReadFileBytes((m_dir.Path() / "b.txt").string()), "b");
 }
 
 TEST_F(WizardTest, CleaningCutsThePayloadOffTheImageAndReturnsToTheWelcomePage) {

@@ -1,0 +1,117 @@
+#include "run_error.h"
+
+#include "message_box.h"
+#include "run_messages.h"
+
+#include <cstring>
+
+namespace {
+
+void ShowInMessageBox(const CRunError& error) {
+    QuelmMessageBox(RunErrorText(error), EMessageIcon::Error, EMessageButtons::Ok);
+}
+
+RunErrorSink& CurrentSink() {
+    static RunErrorSink sink = ShowInMessageBox;
+    return sink;
+}
+
+std::string SystemText(int nError) {
+    return std::strerror(nError);
+}
+
+// "detail" or the system's reason or both, for the lines that end with a reason.
+std::string DetailOrSystemText(const CRunError& error) {
+    if (!error.strDetail.empty() && error.nSystemError != 0)
+        return error.strDetail + ": " + SystemText(error.nSystemError);
+    if (!error.strDetail.empty())
+        return error.strDetail;
+    return error.nSystemError != 0 ? SystemText(error.nSystemError) : std::string();
+}
+
+} // namespace
+
+void ReportRunError(const CRunError& error) {
+    RunErrorSink& sink = CurrentSink();
+    if (sink)
+        sink(error);
+}
+
+RunErrorSink SetRunErrorSink(RunErrorSink sink) {
+    RunErrorSink previous = std::move(CurrentSink());
+    CurrentSink() = sink ? std::move(sink) : RunErrorSink(ShowInMessageBox);
+    return previous;
+}
+
+std::string RunErrorText(const CRunError& error) {
+    const std::string strReason = DetailOrSystemText(error);
+    switch (error.eKind) {
+    case ERunError::NoPayload:
+        return g_szNoPayloadText;
+    case ERunError::WrongPassword:
+        return g_szWrongPasswordText;
+    case ERunError::ProtectionUnavailable:
+        return g_szProtectionUnavailableText;
+    case ERunError::PayloadDamaged:
+    case ERunError::ReadFailed:
+        return std::string(g_szReadErrorText) + "\n" + error.strPath + ": " + strReason;
+    case ERunError::FilesDamaged:
+        return std::string(g_szFilesDamagedText) + "\n" + error.strDetail;
+    case ERunError::ArchiveDamaged:
+        return std::string(g_szTempFileText) + "\n" + strReason;
+    case ERunError::CannotCreate:
+        return "Can't write to file " + error.strPath + "\n";
+    case ERunError::CannotWrite:
+        return "Can't write to file " + error.strPath + "\n" + strReason;
+    case ERunError::TempArchive:
+        return g_szTempFileText;
+    case ERunError::ArchiveWrite:
+        return std::string(g_szTempFileText) + "\n" + error.strPath + ": " + strReason;
+    case ERunError::NotAnImage:
+    case ERunError::Interrupted:
+    case ERunError::Failed:
+    case ERunError::None:
+        break;
+    }
+    return error.strPath.empty() ? strReason : error.strPath + ": " + strReason;
+}
+
+std::string RunErrorReason(const CRunError& error) {
+    const std::string strReason = DetailOrSystemText(error);
+    auto with = [&](const char* szText) {
+        return strReason.empty() ? std::string(szText) : szText + (": " + strReason);
+    };
+    switch (error.eKind) {
+    case ERunError::None:
+        return {};
+    case ERunError::NoPayload:
+        return "no hidden files in this image";
+    case ERunError::WrongPassword:
+        return "wrong password";
+    case ERunError::ProtectionUnavailable:
+        return "protected for a Windows account; it can only be opened on that account or with its keys";
+    case ERunError::NotAnImage:
+        return with("not a readable image");
+    case ERunError::PayloadDamaged:
+        return with("the hidden files are damaged");
+    case ERunError::FilesDamaged:
+        return with("damaged");
+    case ERunError::ArchiveDamaged:
+        return with("the hidden zip archive is damaged");
+    case ERunError::ReadFailed:
+        return with("cannot read");
+    case ERunError::CannotCreate:
+        return with("cannot create");
+    case ERunError::CannotWrite:
+        return with("cannot write");
+    case ERunError::TempArchive:
+        return with("cannot create the temporary archive");
+    case ERunError::ArchiveWrite:
+        return with("cannot write");
+    case ERunError::Interrupted:
+        return with("interrupted");
+    case ERunError::Failed:
+        break;
+    }
+    return strReason.empty() ? "failed" : strReason;
+}

@@ -1,0 +1,53 @@
+// One output file of a run: the bytes go to a file started in the target folder (put in place only
+// when it is finished, see COutputFile), are counted, and are hashed when the run asks for it. A run
+// that only tests writes nothing and keeps only the count and the hash.
+#pragma once
+
+#include "output_file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CRawFile;
+struct CRunOptions;
+
+class CRunOutput {
+public:
+    explicit CRunOutput(const CRunOptions& options);
+    ~CRunOutput();
+    CRunOutput(const CRunOutput&) = delete;
+    CRunOutput& operator=(const CRunOutput&) = delete;
+
+    // Starts strName inside folder (see COutputFile::CreateIn). Under the no-clobber option an existing
+    // file of that name fails with EEXIST (see Skipped).
+    bool Create(const CFolder& folder, const std::string& strName, const CRawFile* pKeep = nullptr);
+    // True after Create or Finish failed because an existing file is kept under the no-clobber option.
+    bool Skipped() const { return m_bNoClobber && m_file.LastError() == EEXIST; }
+    bool Write(const void* pData, size_t nCount);
+    // Finishes the file: it takes its final name. False when that fails; the file is then removed.
+    bool Finish();
+    // Removes the file when it is not finished.
+    void Discard();
+
+    int64_t BytesWritten() const { return m_nWritten; }
+    // The SHA-256 of the bytes written, in lower-case hex; empty when the run does not hash.
+    std::string Sha256Hex();
+    int LastError() const { return m_file.LastError(); }
+    COutputFile& File() { return m_file; }
+
+private:
+    class CHash;
+    bool m_bTestOnly;
+    bool m_bNoClobber;
+    std::unique_ptr<CHash> m_pHash;
+    bool Flush();
+
+    COutputFile m_file;
+    int64_t m_nWritten = 0;
+    // small chunks are gathered into one write
+    std::vector<unsigned char> m_gather;
+    size_t m_nGathered = 0;
+};

@@ -1,0 +1,45 @@
+#include "unfinished_files.h"
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+struct SUnfinishedSlot {
+    // 0 free, 1 being filled, 2 holds a path
+    std::atomic<int> nState{0};
+    char szPath[PATH_MAX];
+};
+
+// a run writes one file at a time, the pool's workers none: a few slots are plenty
+constexpr int g_nSlots = 32;
+SUnfinishedSlot g_aSlots[g_nSlots];
+
+} // namespace
+
+int RegisterUnfinishedFile(const std::string& strPath) {
+    if (strPath.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < g_nSlots; ++i) {
+        int nFree = 0;
+        if (g_aSlots[i].nState.compare_exchange_strong(nFree, 1)) {
+            std::memcpy(g_aSlots[i].szPath, strPath.c_str(), strPath.size() + 1);
+            g_aSlots[i].nState.store(2, std::memory_order_release);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void UnregisterUnfinishedFile(int nSlot) {
+    if (nSlot >= 0 && nSlot < g_nSlots)
+        g_aSlots[nSlot].nState.store(0, std::memory_order_release);
+}
+
+void RemoveUnfinishedFiles() {
+    for (auto& slot : g_aSlots)
+        if (slot.nState.load(std::memory_order_acquire) == 2)
+            ::unlink(slot.szPath);
+}

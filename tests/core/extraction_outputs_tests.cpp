@@ -1,0 +1,173 @@
+// What a run leaves in the target folder when files of the same names are there, when it fails part
+// way, when another run writes the same names, and when a protected chunk does not decrypt: every
+// output is written whole under its name or not at all, and nothing outside the folder is touched.
+#include "des_protector.h"
+#include "extraction_fixture.h"
+#include "run_error.h"
+
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using OutputsTest = ExtractionTest;
+
+std::string Pattern(size_t nSize, char cFirst) {
+    std::string strData(nSize, '\0');
+    for (size_t i = 0; i < nSize; ++i)
+        strData[i] = static_cast<char>(cFirst + i % 23);
+    return strData;
+}
+
+// The names in the target that a run left behind besides its outputs (unfinished temporary files).
+std::set<std::string> Leftovers(const std::set<std::string>& names, const std::set<std::string>& expected) {
+    std::set<std::string> left;
+    for (const auto& strName : names)
+        if (!expected.contains(strName))
+            left.insert(strName);
+    return left;
+}
+
+TEST_F(OutputsTest, AHardLinkNamedLikeAnEntryIsReplacedAndTheFileOutsideKeepsItsBytes) {
+    std::string strOutside = m_dir.File("outside.txt");
+    WriteFileBytes(strOutside, "outside bytes");
+    ASSERT_EQ(::link(strOutside.c_str(), Out("a.txt").c_str()), 0);
+    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "hidden"));
+
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(strOutside), "outside bytes");
+    EXPECT_EQ(ReadFileBytes(Out("a.txt")), "hidden");
+}
+
+TEST_F(OutputsTest, AFailurePartWayKeepsTheOldFileAndLeavesNoHalfFile) {
+    WriteFileBytes(Out("big.bin"), "the old file");
+    CPayloadWriter writer(Image());
+    writer.SetChunkSizes({1000}).AddFile("big.bin", Pattern(5000, 'a'));
+    // the third chunk claims more bytes than the payload holds
+    writer.Damage().chunkLengths[{0, 2}] = 1 << 30;
+    Prepare(writer);
+
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+
+    EXPECT_EQ(ReadFileBytes(Out("big.bin")), "the old file");
+    EXPECT_EQ(Names(Target()), std::set<std::string>{"big.bin"});
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+}
+
+TEST_F(OutputsTest, AFailingWriteLeavesNoFileUnderTheFinalName) {
+    Prepare(CPayloadWriter(Image()).SetChunkSizes({4096}).AddFile("big.bin", Pattern(64 * 1024, 'a')));
+    {
+        CFileSizeLimit limit(16 * 1024);
+        EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+    }
+    EXPECT_TRUE(Names(Target()).empty());
+}
+
+TEST_F(OutputsTest, TwoRunsIntoOneFolderEachLeaveWholeFilesOfOneRun) {
+    const std::string strFirst = Pattern(3 << 20, 'a');
+    const std::string strSecond = Pattern(2 << 20, 'A');
+    const std::string strFirstCarrier = m_dir.File("first.gif");
+    const std::string strSecondCarrier = m_dir.File("second.gif");
+    CPayloadWriter(Image()).SetChunkSizes({64 * 1024}).AddFile("same.bin", strFirst).WriteTo(strFirstCarrier);
+    CPayloadWriter(Image()).SetChunkSizes({4 * 1024}).AddFile("same.bin", strSecond).WriteTo(strSecondCarrier);
+    auto run = [&](const std::string& strCarrier) {
+        CQuelmProject project;
+        project.m_strSourcePath = strCarrier;
+        project.m_strTargetPath = Target() + "/";
+        return project.Execute(nullptr);
+    };
+    // the runs side by side have no window and pump nothing
+    CMessagePumpGuard noPump(nullptr);
+    for (int nTrial = 0; nTrial < 8; ++nTrial) {
+        int nFirst = 0, nSecond = 0;
+        std::thread first([&] { nFirst = run(strFirstCarrier); });
+        std::thread second([&] { nSecond = run(strSecondCarrier); });
+        first.join();
+        second.join();
+        EXPECT_EQ(nFirst, 1);
+        EXPECT_EQ(nSecond, 1);
+        std::string strResult = ReadFileBytes(Out("same.bin"));
+        EXPECT_TRUE(strResult == strFirst || strResult == strSecond) << "trial " << nTrial;
+        EXPECT_EQ(Names(Target()), std::set<std::string>{"same.bin"});
+    }
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// DES that spoils the key check of every chunk starting with '!', so that chunk does not decrypt.
+class CSpoilingDesProtector : public CDesProtector {
+public:
+    unsigned char* EncryptBuffer(const unsigned char* pData, int32_t nLength, const std::string& strPassword,
+                                 int32_t& nOutLength) override {
+        unsigned char* pOut = CDesProtector::EncryptBuffer(pData, nLength, strPassword, nOutLength);
+        if (pOut != nullptr && nLength > 0 && pData[0] == '!' && nOutLength > 8)
+            pOut[8] ^= 0x55;
+        return pOut;
+    }
+};
+
+TEST_F(OutputsTest, AShortDesFileFailsTheRunByNameAndTheOtherFilesAreWritten) {
+    CSpoilingDesProtector spoiling;
+    std::string strTwo = Pattern(1000, 'a') + "!" + Pattern(999, 'b') + Pattern(1000, 'c');
+    CPayloadWriter writer(Image());
+    writer.SetMode(1).SetProtector(&spoiling, "secret").SetChunkSizes({1000});
+    writer.AddFile("one.txt", Pattern(1500, 'x')).AddFile("two.txt", strTwo).AddFile("three.txt", "3");
+    Prepare(writer, "secret");
+
+    std::vector<CRunError> errors;
+    CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
+    EXPECT_EQ(m_project.Execute(&m_window), 0);
+
+    EXPECT_EQ(ReadFileBytes(Out("one.txt")), Pattern(1500, 'x'));
+    EXPECT_EQ(ReadFileBytes(Out("two.txt")).size(), 2000u);
+    EXPECT_EQ(ReadFileBytes(Out("three.txt")), "3");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].eKind, ERunError::FilesDamaged);
+    EXPECT_EQ(errors[0].strPath, Out("two.txt"));
+    EXPECT_EQ(errors[0].strDetail, "two.txt (2000 of 3000 bytes)");
+    EXPECT_TRUE(Leftovers(Names(Target()), {"one.txt", "two.txt", "three.txt"}).empty());
+}
+
+TEST_F(OutputsTest, OutputsGetTheModeOfANewFileOnlyWhenComplete) {
+    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "hidden").AddFile("b.txt", "more"));
+    mode_t nMask = ::umask(022);
+    std::vector<std::set<std::string>> seen;
+    m_window.SetOnPump([&] { seen.push_back(Names(Target())); });
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
+    ::umask(nMask);
+    struct stat st {};
+    ASSERT_EQ(::stat(Out("a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, static_cast<mode_t>(0666 & ~nMask));
+    EXPECT_EQ(seen, (std::vector<std::set<std::string>>{{}, {"a.txt"}}));
+}
+
+TEST_F(OutputsTest, NoClobberKeepsAnExistingFileAndSkipsItsEntry) {
+    WriteFileBytes(Out("a.txt"), "mine");
+    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "hidden").AddFile("b.txt", "more"));
+    m_project.m_runOptions.bNoClobber = true;
+
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
+
+    EXPECT_EQ(ReadFileBytes(Out("a.txt")), "mine");
+    EXPECT_EQ(ReadFileBytes(Out("b.txt")), "more");
+    ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
+    EXPECT_TRUE(m_project.m_arrRunFiles[0].bSkipped);
+    EXPECT_FALSE(m_project.m_arrRunFiles[1].bSkipped);
+}
+
+TEST_F(OutputsTest, ATestRunWritesNothingAndHashesEveryFile) {
+    Prepare(CPayloadWriter(Image()).SetChunkSizes({3}).AddFile("a.txt", "abc").AddFile("b.txt", ""));
+    m_project.m_runOptions.bTestOnly = true;
+    m_project.m_runOptions.bHashOutputs = true;
+
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
+
+    EXPECT_TRUE(Names(Target()).empty());
+    ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
+    EXPECT_EQ(m_project.m_arrRunFiles[0].strSha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(m_project.m_arrRunFiles[1].strSha256, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_TRUE(m_project.m_arrRunFiles[0].bComplete);
+    EXPECT_TRUE(m_project.m_arrRunFiles[0].strOutput.empty());
+}
+
+} // namespace
