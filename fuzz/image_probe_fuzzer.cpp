@@ -3,7 +3,7 @@
 // bytes (odd: appended); the rest are the image bytes. An image that decodes in front of that payload
 // must have it found.
 #include "fuzz_input_file.h"
-#include "fuzz_message_boxes.h"
+#include "fuzz_reports.h"
 
 #include "payload_writer.h"
 #include "quelm_project.h"
@@ -23,7 +23,7 @@ const std::string& AppendedPayload() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static CFuzzInputFile file;
-    SilenceMessageBoxes();
+    SilenceReports();
     if (nSize < 1)
         return 0;
 

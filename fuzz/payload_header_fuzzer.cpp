@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as a carrier file to the payload reader, and as a header to the header decoder.
 #include "fuzz_input_file.h"
-#include "fuzz_message_boxes.h"
+#include "fuzz_reports.h"
 
 #include "quelm_project.h"
 
@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static CFuzzInputFile file;
-    SilenceMessageBoxes();
+    SilenceReports();
 
     file.Fill(pData, nSize);
     CQuelmProject project;

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a carrier image to stream extraction. The first byte chooses the provider
 // (even: none, odd: AES-256 with the password "fuzz"); the rest is the carrier file.
 #include "fuzz_input_file.h"
-#include "fuzz_message_boxes.h"
+#include "fuzz_reports.h"
 #include "fuzz_work_folder.h"
 
 #include "protector.h"
@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static CFuzzInputFile file;
     static CFuzzWorkFolder work;
-    SilenceMessageBoxes();
+    SilenceReports();
     if (nSize < 1)
         return 0;
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as the zip archive of a compressed payload to compressed extraction.
 #include "fuzz_input_file.h"
-#include "fuzz_message_boxes.h"
+#include "fuzz_reports.h"
 #include "fuzz_work_folder.h"
 
 #include "quelm_project.h"
@@ -36,7 +36,7 @@ std::string Carrier(const uint8_t* pArchive, size_t nSize) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static CFuzzInputFile file;
     static CFuzzWorkFolder work;
-    SilenceMessageBoxes();
+    SilenceReports();
     if (nSize > (1u << 24))
         return 0;
 
