@@ -19,6 +19,10 @@ CFuzzWorkFolder::~CFuzzWorkFolder() {
     std::filesystem::remove_all(m_strRoot, error);
 }
 
+bool CFuzzWorkFolder::TargetIsEmpty() const {
+    return std::filesystem::is_empty(m_strRoot + "/out");
+}
+
 void CFuzzWorkFolder::CheckAndClear() const {
     for (const auto& entry : std::filesystem::directory_iterator(m_strRoot)) {
         std::string strName = entry.path().filename().string();

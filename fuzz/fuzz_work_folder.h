@@ -14,6 +14,8 @@ public:
 
     // The target folder with one trailing separator, as a run takes it.
     std::string Target() const { return m_strRoot + "/out/"; }
+    // True when nothing was written into the target folder since the last CheckAndClear.
+    bool TargetIsEmpty() const;
     // Aborts when anything but the two folders is in the work folder or a temporary file is left;
     // then empties the target folder.
     void CheckAndClear() const;

@@ -1,7 +1,9 @@
 // Writes the seed corpora of the fuzz targets with the test payload writer:
 //   make_corpus OUTPUT_FOLDER
+#include "fake_data_protection.h"
 #include "payload_writer.h"
 #include "protector.h"
+#include "temp_dir.h"
 
 #include <filesystem>
 #include <iostream>
@@ -50,6 +52,73 @@ void WriteZipExtractionCorpus(const std::filesystem::path& root) {
     write("repeated", {{"same.txt", std::string(5000, 's'), false}, {"sub\\same.txt", "t", false}});
 }
 
+// Image probe: a byte that asks for a payload behind the image (odd) or not, and the image bytes.
+void WriteImageProbeCorpus(const std::filesystem::path& root) {
+    std::filesystem::path folder = root / "image_probe";
+    std::filesystem::create_directories(folder);
+    for (const char* szImage : {"image.bmp", "image.gif", "image.jpg", "image.pcx", "image.png", "image.tga",
+                                "image.tif", "sample-carrier.png"}) {
+        std::string strImage = ReadFileBytes(TestDataPath(szImage));
+        WriteFileBytes((folder / szImage).string(), std::string(1, '\0') + strImage);
+        WriteFileBytes((folder / (std::string(szImage) + "-payload")).string(), std::string(1, '\1') + strImage);
+    }
+}
+
+// Protected payloads: a provider byte (mode 1 to 4) and a carrier protected with the password "fuzz".
+void WriteProtectedPayloadCorpus(const std::filesystem::path& root, const std::string& strImage) {
+    std::filesystem::path folder = root / "protected_payload";
+    std::filesystem::create_directories(folder);
+    CFakeDataProtection service;
+    for (uint8_t nMode = 1; nMode <= 4; ++nMode) {
+        std::unique_ptr<CProtector> pProtector(CreateProtector(nMode));
+        auto write = [&](const std::string& strName, const CPayloadWriter& writer) {
+            WriteFileBytes((folder / (strName + "-mode" + std::to_string(nMode))).string(),
+                           std::string(1, static_cast<char>(nMode - 1)) + writer.Build());
+        };
+        CPayloadWriter writer(strImage);
+        writer.SetMode(nMode).SetProtector(pProtector.get(), "fuzz").SetChunkSizes({5, 16});
+        write("two-files", writer.AddFile("a.txt", "alpha, protected").AddFile("dir\\b.bin", std::string(40, '\1')));
+        CPayloadWriter odd(strImage);
+        odd.SetMode(nMode).SetProtector(pProtector.get(), "fuzz");
+        write("odd-names", odd.AddFile("..\\up.txt", "u").AddFile("empty", "").AddFile("x/..", "x"));
+        if (nMode == 1) {
+            CPayloadWriter other(strImage);
+            write("other-password", other.SetMode(nMode).SetProtector(pProtector.get(), "other").AddFile("o", "o"));
+        }
+    }
+}
+
+// Protected zip payloads: a chunk-size byte and the zip archive.
+void WriteProtectedZipCorpus(const std::filesystem::path& root) {
+    std::filesystem::path folder = root / "protected_zip";
+    std::filesystem::create_directories(folder);
+    auto write = [&](const char* szName, uint8_t nChunkSizeByte, const std::vector<SZipEntry>& entries) {
+        WriteFileBytes((folder / szName).string(),
+                       std::string(1, static_cast<char>(nChunkSizeByte)) + MakeZip(entries));
+    };
+    write("files-and-folders-in-1-byte-chunks", 0,
+          {{"a.txt", "alpha", false}, {"d/", "", false}, {"d/e/b.txt", "beta", false}});
+    write("climbing-in-16-byte-chunks", 15, {{"../up.txt", "u", false}, {"ok.txt", "ok", false}});
+    write("repeated-in-100-byte-chunks", 99,
+          {{"same.txt", std::string(5000, 's'), false}, {"sub\\same.txt", "t", false}});
+}
+
+// Code pages: a code page byte (932, 936, 949, 950, 1252) and a text.
+void WriteCodePageCorpus(const std::filesystem::path& root) {
+    std::filesystem::path folder = root / "code_page";
+    std::filesystem::create_directories(folder);
+    auto write = [&](const char* szName, uint8_t nCodePageByte, const std::string& strText) {
+        WriteFileBytes((folder / szName).string(), std::string(1, static_cast<char>(nCodePageByte)) + strText);
+    };
+    write("932-second-byte-backslash", 0, "dir\\\x95\x5C.txt");
+    write("932-lead-byte-at-end", 0, "a\\\x95");
+    write("936-chinese", 1, "\xD6\xD0\xCE\xC4/\xB0\x5C\\x");
+    write("949-korean", 2, "\xB0\xA1\\\xB0\x5C");
+    write("950-second-byte-backslash", 3, "\x81\x5C\\\xA4\x5C");
+    write("1252-accents", 4, "p\xE4sswort \x80\\\x81.txt");
+    write("utf8-text", 4, "\xE4\xB8\xAD\xE6\x96\x87/\xE8\xA1\xA8.txt \xC2\xA5 \xF0\x9F\x98\x80");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,5 +154,9 @@ int main(int argc, char** argv) {
     write("name-past-header", longName);
     WriteStreamExtractionCorpus(argv[1], strImage);
     WriteZipExtractionCorpus(argv[1]);
+    WriteImageProbeCorpus(argv[1]);
+    WriteProtectedPayloadCorpus(argv[1], strImage);
+    WriteProtectedZipCorpus(argv[1]);
+    WriteCodePageCorpus(argv[1]);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a carrier file to the payload reader, and as a header to the header decoder.
 #include "fuzz_input_file.h"
+#include "fuzz_reports.h"
 
-#include "message_box.h"
 #include "quelm_project.h"
 
 #include <cstring>
@@ -9,11 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static CFuzzInputFile file;
-    static const bool bQuiet = [] {
-        SetMessageBoxSink([](const std::string&, EMessageIcon, EMessageButtons) { return IDOK; });
-        return true;
-    }();
-    (void)bQuiet;
+    SilenceReports();
 
     file.Fill(pData, nSize);
     CQuelmProject project;

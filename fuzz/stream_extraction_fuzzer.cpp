@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes as a carrier image to stream extraction. The first byte chooses the provider
 // (even: none, odd: AES-256 with the password "fuzz"); the rest is the carrier file.
 #include "fuzz_input_file.h"
+#include "fuzz_reports.h"
 #include "fuzz_work_folder.h"
 
-#include "message_box.h"
 #include "protector.h"
 #include "quelm_project.h"
 
@@ -12,11 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static CFuzzInputFile file;
     static CFuzzWorkFolder work;
-    static const bool bQuiet = [] {
-        SetMessageBoxSink([](const std::string&, EMessageIcon, EMessageButtons) { return IDOK; });
-        return true;
-    }();
-    (void)bQuiet;
+    SilenceReports();
     if (nSize < 1)
         return 0;
 

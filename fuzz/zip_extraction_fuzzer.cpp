@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes as the zip archive of a compressed payload to compressed extraction.
 #include "fuzz_input_file.h"
+#include "fuzz_reports.h"
 #include "fuzz_work_folder.h"
 
-#include "message_box.h"
 #include "quelm_project.h"
 
 #include <string>
@@ -36,11 +36,7 @@ std::string Carrier(const uint8_t* pArchive, size_t nSize) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static CFuzzInputFile file;
     static CFuzzWorkFolder work;
-    static const bool bQuiet = [] {
-        SetMessageBoxSink([](const std::string&, EMessageIcon, EMessageButtons) { return IDOK; });
-        return true;
-    }();
-    (void)bQuiet;
+    SilenceReports();
     if (nSize > (1u << 24))
         return 0;
 
