@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers shared by the bench scripts (sourced, not run).
 
 # make_60mp_images DIR: DIR/60mp.png and DIR/60mp.jpg, 9500 x 6316 pixels (60 MP), made with gm. Takes

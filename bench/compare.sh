@@ -66,7 +66,7 @@ measure() {
         names+=(-n "$1" "$2")
         shift 2
     done
-    hyperfine --style basic --warmup 1 --runs "${RUNS:-$runs}" ${SHELL_ARG:-} --prepare "$prepare" \
+    hyperfine --style basic --warmup 1 --runs "${RUNS:-$runs}" ${SHELL_ARG:+"$SHELL_ARG"} --prepare "$prepare" \
         --export-json "$work/$row.json" "${names[@]}" >&2
     local i kib
     for i in "${!commands[@]}"; do
