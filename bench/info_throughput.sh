@@ -10,7 +10,7 @@ cli=$(realpath "$1")
 count=${2:-10000}
 runs=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=bench_lib.sh
+# shellcheck source=SCRIPTDIR/bench_lib.sh
 source "$here/bench_lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

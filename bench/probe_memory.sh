@@ -18,7 +18,7 @@ for tool in gm python3 /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 2; }
 done
 
-# shellcheck source=bench_lib.sh
+# shellcheck source=SCRIPTDIR/bench_lib.sh
 source "$repo/bench/bench_lib.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/unquelm-probe-bench-XXXXXX")
