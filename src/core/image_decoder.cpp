@@ -269,3 +269,23 @@ std::vector<uint8_t> CImageDecoder::GetRgba() const {
         pixels.clear();
     return pixels;
 }
+
+bool CImageDecoder::ScalePixels(int32_t nWidth, int32_t nHeight) {
+    if (!m_pPixels || nWidth <= 0 || nHeight <= 0)
+        return false;
+    if (nWidth == m_nPixelWidth && nHeight == m_nPixelHeight)
+        return true;
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    // a thumbnail samples down to a few times the size first and filters only that: it looks like a
+    // full resize at a fraction of the time
+    CImagePtr pScaled(ThumbnailImage(m_pPixels->pImage.get(), static_cast<unsigned long>(nWidth),
+                                     static_cast<unsigned long>(nHeight), &exception));
+    DestroyExceptionInfo(&exception);
+    if (!pScaled)
+        return false;
+    m_pPixels->pImage = std::move(pScaled);
+    m_nPixelWidth = nWidth;
+    m_nPixelHeight = nHeight;
+    return true;
+}
