@@ -103,19 +103,16 @@ std::string ErrorLine(const CRunError& error) {
 }
 
 CCliReporter::CCliReporter(std::ostream& err)
-    : m_err(err), m_runErrors([this](const CRunError& error) { Report(error); }) {
-    m_previousMessageBox = SetMessageBoxSink([this](const std::string& strText, EMessageIcon, EMessageButtons) {
-        std::string strLine = strText;
-        while (!strLine.empty() && strLine.back() == '\n')
-            strLine.pop_back();
-        PrintLine(EscapeControls(strLine));
-        return IDOK;
-    });
-}
+    : m_err(err), m_runErrors([this](const CRunError& error) { Report(error); }),
+      m_messageBox([this](const std::string& strText, EMessageIcon, EMessageButtons) {
+          std::string strLine = strText;
+          while (!strLine.empty() && strLine.back() == '\n')
+              strLine.pop_back();
+          PrintLine(EscapeControls(strLine));
+          return IDOK;
+      }) {}
 
-CCliReporter::~CCliReporter() {
-    SetMessageBoxSink(std::move(m_previousMessageBox));
-}
+CCliReporter::~CCliReporter() = default;
 
 void CCliReporter::Report(const CRunError& error) {
     if (!m_first)
