@@ -119,6 +119,43 @@ void WriteCodePageCorpus(const std::filesystem::path& root) {
     write("utf8-text", 4, "\xE4\xB8\xAD\xE6\x96\x87/\xE8\xA1\xA8.txt \xC2\xA5 \xF0\x9F\x98\x80");
 }
 
+// CLI arguments: a command byte (info, test, extract, clean, help, as given), a work folder byte (the
+// carrier in its low three bits, then -o out for extract, an existing out/a.txt, a password line over
+// 64 KiB), the arguments and the password text, separated by NUL bytes.
+void WriteCliArgumentsCorpus(const std::filesystem::path& root) {
+    std::filesystem::path folder = root / "cli_arguments";
+    std::filesystem::create_directories(folder);
+    auto write = [&](const char* szName, uint8_t nCommand, uint8_t nSetup, const std::vector<std::string>& args,
+                     const std::string& strPassword) {
+        std::string strInput{static_cast<char>(nCommand), static_cast<char>(nSetup)};
+        for (const std::string& strArgument : args)
+            strInput += strArgument + '\0';
+        WriteFileBytes((folder / szName).string(), strInput + strPassword);
+    };
+    write("info-streams", 0, 1, {"image.png"}, "");
+    write("info-json-recursive-zip", 0, 4, {"--json", "-r", ".", "-j", "2"}, "");
+    write("info-list-from-stdin", 0, 1, {"--files-from", "-"}, "image.png\nmissing\npassword\n");
+    write("info-null-list-from-file", 0, 6, {"-0", "--files-from=password", "--json"}, "image.png");
+    write("test-aes-stdin", 1, 2, {"image.png", "--password-stdin"}, "fuzz\n");
+    write("test-des-file-json", 1, 3, {"--json", "image.png", "--password-file", "password"}, "fuzz\r\n");
+    write("test-aes-no-password-source", 1, 2, {"image.png"}, "");
+    write("test-profile-mode", 1, 7, {"-q", "image.png", "--password-stdin"}, "fuzz");
+    write("test-aes-zip-long-password", 1, 5 | 32, {"image.png", "--password-stdin"}, "fuzz");
+    write("extract-zip-keep-paths", 2, 4, {"image.png", "-o", "out", "--keep-paths", "--json"}, "");
+    write("extract-no-clobber", 2, 1 | 8 | 16, {"image.png", "--no-clobber"}, "");
+    write("extract-aes-wrong-password", 2, 2, {"image.png", "--output=out", "--password-stdin"}, "wrong\n");
+    write("extract-both-password-sources", 2, 2 | 8, {"image.png", "--password-file", "password", "--password-stdin"},
+          "fuzz");
+    write("extract-no-image", 2, 8, {"image.png"}, "");
+    write("clean-streams", 3, 1, {"image.png", "-q"}, "");
+    write("clean-aes-password-file", 3, 2, {"image.png", "--password-file", "password", "--json"}, "fuzz\n");
+    write("help-extract", 4, 0, {"extract"}, "");
+    write("help-unknown", 4, 0, {"bogus\x1b[31m"}, "");
+    write("version", 5, 0, {"--version"}, "");
+    write("unknown-command", 5, 0, {"bogus"}, "");
+    write("extract-help", 2, 0, {"--help"}, "");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,5 +195,6 @@ int main(int argc, char** argv) {
     WriteProtectedPayloadCorpus(argv[1], strImage);
     WriteProtectedZipCorpus(argv[1]);
     WriteCodePageCorpus(argv[1]);
+    WriteCliArgumentsCorpus(argv[1]);
     return 0;
 }
