@@ -38,7 +38,8 @@ bool CRunOutput::Write(const void* pData, size_t nCount) {
     if (m_pHash)
         m_pHash->sha.Update(static_cast<const CryptoPP::byte*>(pData), nCount);
     m_nWritten += static_cast<int64_t>(nCount);
-    if (m_bTestOnly)
+    // an empty chunk adds nothing, and the gather buffer may not exist yet to copy it into
+    if (m_bTestOnly || nCount == 0)
         return true;
     if (m_nGathered + nCount > g_nGatherSize && !Flush())
         return false;
