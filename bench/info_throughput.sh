@@ -10,6 +10,8 @@ cli=$(realpath "$1")
 count=${2:-10000}
 runs=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=SCRIPTDIR/bench_lib.sh
+source "$here/bench_lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -48,9 +50,8 @@ hyperfine --warmup 1 --runs "$runs" --ignore-failure --export-json "$work/times.
     -n exiftool "exiftool -fast2 -json -r $work/all > /dev/null" \
     -n gm-identify-ping "find $work/all -type f -print0 | xargs -0 gm identify -ping > /dev/null" >&2
 
-peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'; }
-peak_all=$(peak "$cli" info --json -r "$work/all")
-peak_tenth=$(peak "$cli" info --json -r "$work/tenth")
+peak_all=$(peak_kib "$cli" info --json -r "$work/all")
+peak_tenth=$(peak_kib "$cli" info --json -r "$work/tenth")
 
 python3 - "$work/times.json" "$count" "$peak_all" "$peak_tenth" <<'PY'
 import json, sys

@@ -18,6 +18,9 @@ for tool in gm python3 /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 2; }
 done
 
+# shellcheck source=SCRIPTDIR/bench_lib.sh
+source "$repo/bench/bench_lib.sh"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/unquelm-probe-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -36,9 +39,7 @@ cp "$work/small.png" "$work/junk-3g.png"
 truncate -s 3G "$work/junk-3g.png"
 cp "$work/junk-3g.png" "$work/junk-3g-payload.png"
 payload >>"$work/junk-3g-payload.png"
-# 60 MP: 9500 x 6316
-gm convert -size 9500x6316 plasma:fractal "$work/60mp.png"
-gm convert "$work/60mp.png" -quality 90 "$work/60mp.jpg"
+make_60mp_images "$work"
 
 # "peak-KiB seconds exit-code" of one command
 measure() {

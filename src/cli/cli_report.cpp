@@ -1,28 +1,18 @@
 #include "cli_report.h"
 
 #include "cli_command.h"
+#include "json_writer.h"
 
 #include <cstdio>
 #include <ostream>
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at p, 0 when it is none.
-size_t Utf8Length(const unsigned char* p, size_t nLeft) {
-    size_t nLength = p[0] >= 0xC2 && p[0] <= 0xDF   ? 2
-                     : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
-                     : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4
-                                                    : 0;
-    if (nLength == 0 || nLength > nLeft)
-        return 0;
-    for (size_t i = 1; i < nLength; ++i)
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    if ((p[0] == 0xE0 && p[1] < 0xA0) || (p[0] == 0xED && p[1] > 0x9F) || (p[0] == 0xF0 && p[1] < 0x90) ||
-        (p[0] == 0xF4 && p[1] > 0x8F))
-        return 0;
+// Length of the well-formed UTF-8 sequence at p that is no control, 0 otherwise.
+size_t PrintableUtf8Length(const unsigned char* p, size_t nLeft) {
+    size_t nLength = Utf8SequenceAt(p, nLeft);
     // C1 controls (U+0080 to U+009F) act on terminals too
-    if (p[0] == 0xC2 && p[1] < 0xA0)
+    if (nLength == 2 && p[0] == 0xC2 && p[1] < 0xA0)
         return 0;
     return nLength;
 }
@@ -41,7 +31,7 @@ std::string EscapeControls(const std::string& strText) {
     for (size_t i = 0; i < strText.size(); ++i) {
         unsigned char c = p[i];
         if (c >= 0x80) {
-            size_t nLength = Utf8Length(p + i, strText.size() - i);
+            size_t nLength = PrintableUtf8Length(p + i, strText.size() - i);
             if (nLength == 0) {
                 AppendHex(strOut, c);
             } else {
@@ -103,19 +93,16 @@ std::string ErrorLine(const CRunError& error) {
 }
 
 CCliReporter::CCliReporter(std::ostream& err)
-    : m_err(err), m_runErrors([this](const CRunError& error) { Report(error); }) {
-    m_previousMessageBox = SetMessageBoxSink([this](const std::string& strText, EMessageIcon, EMessageButtons) {
-        std::string strLine = strText;
-        while (!strLine.empty() && strLine.back() == '\n')
-            strLine.pop_back();
-        PrintLine(EscapeControls(strLine));
-        return IDOK;
-    });
-}
+    : m_err(err), m_runErrors([this](const CRunError& error) { Report(error); }),
+      m_messageBox([this](const std::string& strText, EMessageIcon, EMessageButtons) {
+          std::string strLine = strText;
+          while (!strLine.empty() && strLine.back() == '\n')
+              strLine.pop_back();
+          PrintLine(EscapeControls(strLine));
+          return IDOK;
+      }) {}
 
-CCliReporter::~CCliReporter() {
-    SetMessageBoxSink(std::move(m_previousMessageBox));
-}
+CCliReporter::~CCliReporter() = default;
 
 void CCliReporter::Report(const CRunError& error) {
     if (!m_first)

@@ -45,5 +45,5 @@ private:
     std::function<void()> m_beforeLine;
     CRunError m_first;
     CRunErrorSinkGuard m_runErrors;
-    MessageBoxSink m_previousMessageBox;
+    CMessageBoxSinkGuard m_messageBox;
 };

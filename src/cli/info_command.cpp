@@ -126,7 +126,7 @@ int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
     CPathSource source(m_paths, pList, m_bNull ? '\0' : '\n', m_bRecursive);
 
     // a damaged header is told through the message-box port: it goes to the record of its file
-    MessageBoxSink previous = SetMessageBoxSink(InfoMessageSink);
+    CMessageBoxSinkGuard messageBox(InfoMessageSink);
     bool bAllExamined = true;
     CInOrderExaminer examiner(source, m_nThreads);
     examiner.Run([&](const SInfoRecord& record) {
@@ -143,6 +143,5 @@ int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
                 << EscapeControls(record.bReadable ? "not a readable image" : record.strError) << "\n";
         }
     });
-    SetMessageBoxSink(std::move(previous));
     return bAllExamined ? g_nExitSuccess : g_nExitNotAnImage;
 }

@@ -2,9 +2,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at the start of p (nLeft bytes), or 0 when it is not one.
 size_t Utf8SequenceAt(const unsigned char* p, size_t nLeft) {
     size_t nLength = p[0] < 0x80                    ? 1
                      : p[0] >= 0xC2 && p[0] <= 0xDF ? 2
@@ -22,8 +19,6 @@ size_t Utf8SequenceAt(const unsigned char* p, size_t nLeft) {
         return 0;
     return nLength;
 }
-
-} // namespace
 
 std::string JsonString(const std::string& strUtf8) {
     std::string strOut = "\"";

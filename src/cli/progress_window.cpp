@@ -3,13 +3,11 @@
 #include <cstdio>
 #include <ostream>
 
-CProgressWindow::CProgressWindow(std::ostream& err, bool bTerminal) : m_err(err), m_bTerminal(bTerminal) {
-    m_previous = SetMessagePump([this] { Dispatch(); });
-}
+CProgressWindow::CProgressWindow(std::ostream& err, bool bTerminal)
+    : m_err(err), m_bTerminal(bTerminal), m_pump([this] { Dispatch(); }) {}
 
 CProgressWindow::~CProgressWindow() {
     Finish();
-    SetMessagePump(std::move(m_previous));
 }
 
 void CProgressWindow::PostMessage(unsigned nMessage, intptr_t wParam, intptr_t lParam) {

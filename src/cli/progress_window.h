@@ -38,5 +38,5 @@ private:
     bool m_bTerminal;
     bool m_bBarShown = false;
     std::deque<SMessage> m_queue;
-    MessagePump m_previous;
+    CMessagePumpGuard m_pump;
 };

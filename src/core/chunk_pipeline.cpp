@@ -53,7 +53,7 @@ void CChunkPipeline::Work() {
 void CChunkPipeline::WaitFor(SSlot& slot) {
     std::unique_lock lock(m_mutex);
     // the window keeps being served while a worker decrypts
-    while (!m_jobDone.wait_for(lock, std::chrono::milliseconds(50), [&] { return slot.bDone; })) {
+    while (!m_jobDone.wait_until(lock, NextPumpDue(), [&] { return slot.bDone; })) {
         lock.unlock();
         PumpMessagesWhenDue();
         lock.lock();

@@ -129,3 +129,15 @@ std::vector<uint8_t> CImageDecoder::GetRgba() const {
         pixels.clear();
     return pixels;
 }
+
+bool CImageDecoder::ScalePixels(int32_t nWidth, int32_t nHeight) {
+    if (!m_pPixels || nWidth <= 0 || nHeight <= 0)
+        return false;
+    if (nWidth == m_nPixelWidth && nHeight == m_nPixelHeight)
+        return true;
+    if (!m_pPixels->pCodec->pfnScale(&m_pPixels->pHandle, nWidth, nHeight))
+        return false;
+    m_nPixelWidth = nWidth;
+    m_nPixelHeight = nHeight;
+    return true;
+}

@@ -54,6 +54,10 @@ public:
     // The decoded pixels, PixelWidth() x PixelHeight(), 8-bit R, G, B, A per pixel, rows from top to
     // bottom; empty when not valid.
     std::vector<uint8_t> GetRgba() const;
+    // Scales the decoded pixels to nWidth x nHeight inside the decoder, so that GetRgba exports no more
+    // than that (a large image is never copied out at full size); false when none are held or the
+    // scaling fails, the pixels then as they were. Width() and Height() stay the image's own.
+    bool ScalePixels(int32_t nWidth, int32_t nHeight);
 
     // The image type code for a decoder format name.
     static int32_t ImageTypeOfFormat(const std::string& strDecoderFormat);

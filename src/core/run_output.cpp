@@ -35,11 +35,12 @@ constexpr size_t g_nGatherSize = size_t{1} << 20;
 } // namespace
 
 bool CRunOutput::Write(const void* pData, size_t nCount) {
+    if (nCount == 0)
+        return true;
     if (m_pHash)
         m_pHash->sha.Update(static_cast<const CryptoPP::byte*>(pData), nCount);
     m_nWritten += static_cast<int64_t>(nCount);
-    // an empty chunk adds nothing, and the gather buffer may not exist yet to copy it into
-    if (m_bTestOnly || nCount == 0)
+    if (m_bTestOnly)
         return true;
     if (m_nGathered + nCount > g_nGatherSize && !Flush())
         return false;

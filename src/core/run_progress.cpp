@@ -27,3 +27,7 @@ void PumpMessagesWhenDue() {
     if (CClock::now() - g_lastPump >= g_pumpInterval)
         Pump();
 }
+
+std::chrono::steady_clock::time_point NextPumpDue() {
+    return g_lastPump + g_pumpInterval;
+}

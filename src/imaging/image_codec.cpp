@@ -1,7 +1,7 @@
 // The image library module: reads carrier images with GraphicsMagick, behind the table declared in
 // image_codec_api.h. The format is recognised from the content, and only the seven carrier formats
 // are read. Ping learns the size and format without decoding a pixel; a read with pixels decodes them,
-// a JPEG at a reduced size when a size hint allows it.
+// a JPEG at a reduced size when a size hint allows it, and the decoded pixels can be scaled in place.
 #include "image_codec_api.h"
 
 #include <magick/api.h>
@@ -185,7 +185,22 @@ void Release(void* pPixels) {
     DestroyImageList(static_cast<Image*>(pPixels));
 }
 
-constexpr SImageCodec g_codec = {g_nImageCodecVersion, ReadImage, GetRgba, Release};
+bool Scale(void** ppPixels, int32_t nWidth, int32_t nHeight) {
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    // a thumbnail samples down to a few times the size first and filters only that: it looks like a
+    // full resize at a fraction of the time
+    Image* pScaled = ThumbnailImage(static_cast<Image*>(*ppPixels), static_cast<unsigned long>(nWidth),
+                                    static_cast<unsigned long>(nHeight), &exception);
+    DestroyExceptionInfo(&exception);
+    if (pScaled == nullptr)
+        return false;
+    DestroyImageList(static_cast<Image*>(*ppPixels));
+    *ppPixels = pScaled;
+    return true;
+}
+
+constexpr SImageCodec g_codec = {g_nImageCodecVersion, ReadImage, GetRgba, Release, Scale};
 
 } // namespace
 

@@ -36,6 +36,9 @@ struct SImageCodec {
     bool (*pfnGetRgba)(const void* pPixels, uint8_t* pRgba, size_t nLength);
     // Frees what pfnRead gave back in *ppPixels.
     void (*pfnRelease)(void* pPixels);
+    // Scales the decoded pixels to nWidth x nHeight, replacing *ppPixels with the scaled ones; false,
+    // the pixels then as they were, when the scaling fails.
+    bool (*pfnScale)(void** ppPixels, int32_t nWidth, int32_t nHeight);
 };
 
 using PfnImageCodecEntry = const SImageCodec* (*)();

@@ -299,6 +299,22 @@ bool COutputFile::CreateNewPrivate(std::string& strPath) {
     return true;
 }
 
+bool COutputFile::CreateNameless(const std::string& strFolder, std::string& strPath) {
+    Discard();
+    m_nBytesWritten = 0;
+    m_nFd = OpenRetrying(AT_FDCWD, strFolder.c_str(), O_RDWR | O_TMPFILE | O_EXCL | O_CLOEXEC, 0600);
+    if (m_nFd >= 0) {
+        m_nLastError = 0;
+        return true;
+    }
+    if (!CreateNewPrivate(strPath))
+        return false;
+    int nSlot = RegisterUnfinishedFile(strPath);
+    ::unlink(strPath.c_str());
+    UnregisterUnfinishedFile(nSlot);
+    return true;
+}
+
 bool COutputFile::OpenExisting(const std::string& strPath) {
     Discard();
     m_nBytesWritten = 0;

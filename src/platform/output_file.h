@@ -68,6 +68,10 @@ public:
     // When the name is taken, a unique variant of it is made instead (a random part before the
     // extension) and strPath is changed to that name.
     bool CreateNewPrivate(std::string& strPath);
+    // Creates a file that has no name at all in the folder strFolder, readable and writable by its
+    // owner only (O_TMPFILE). Where the file system cannot, a private file named strPath (or a unique
+    // variant) is made and its name removed at once; a signal in between removes it too.
+    bool CreateNameless(const std::string& strFolder, std::string& strPath);
     // Opens an existing file for writing without emptying it (used to cut a file back in place).
     bool OpenExisting(const std::string& strPath);
 

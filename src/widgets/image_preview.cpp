@@ -5,40 +5,91 @@
 #include "system_colors.h"
 
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// set and copied on the window's thread only; each decode runs its own copy
+std::function<void()> g_fnDecodeStartHook;
+
+// Decodes the image at path for a box of the given client size, on a worker thread. Nothing larger
+// than the box is ever shown, so a JPEG is decoded no larger than the box, and every format is scaled
+// inside the decoder to the size it is drawn at before its pixels are copied out: a large image never
+// exists as 8-bit pixels at its full size. A null image when the pixels do not decode.
+QImage DecodeForBox(const std::string& strPath, const QSize& boxSize, const std::function<void()>& fnStartHook) {
+    if (fnStartHook)
+        fnStartHook();
+    CImageDecoder decoder;
+    decoder.SetSizeHint(std::max(boxSize.width() - 2, 1), std::max(boxSize.height() - 2, 1));
+    if (!decoder.Load(strPath) || decoder.PixelWidth() <= 0 || decoder.PixelHeight() <= 0)
+        return QImage();
+    const QSize drawnSize = CImagePreview::PlaceImage(boxSize, decoder.Width(), decoder.Height()).size();
+    if (!drawnSize.isEmpty() && !decoder.ScalePixels(drawnSize.width(), drawnSize.height()))
+        return QImage();
+    const std::vector<uint8_t> rgba = decoder.GetRgba();
+    const size_t nRowBytes = size_t(decoder.PixelWidth()) * 4;
+    QImage image(decoder.PixelWidth(), decoder.PixelHeight(), QImage::Format_RGBA8888);
+    if (image.isNull() || rgba.size() != nRowBytes * size_t(decoder.PixelHeight()))
+        return QImage();
+    for (int nY = 0; nY < image.height(); ++nY)
+        std::memcpy(image.scanLine(nY), rgba.data() + size_t(nY) * nRowBytes, nRowBytes);
+    return image;
+}
+
+} // namespace
 
 CImagePreview::CImagePreview(QWidget* pParent) : QWidget(pParent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void CImagePreview::SetDecodeStartHook(std::function<void()> fnHook) {
+    g_fnDecodeStartHook = std::move(fnHook);
+}
+
 bool CImagePreview::LoadPreview(const std::string& strPath) {
-    CImageDecoder decoder;
-    // nothing larger than the box is ever shown, so a JPEG need not be decoded beyond it
-    decoder.SetSizeHint(std::max(width() - 2, 1), std::max(height() - 2, 1));
-    bool bLoaded = decoder.Load(strPath) && decoder.PixelWidth() > 0 && decoder.PixelHeight() > 0;
-    if (bLoaded) {
-        const std::vector<uint8_t> rgba = decoder.GetRgba();
-        const size_t nRowBytes = size_t(decoder.PixelWidth()) * 4;
-        QImage image(decoder.PixelWidth(), decoder.PixelHeight(), QImage::Format_RGBA8888);
-        bLoaded = rgba.size() == nRowBytes * size_t(decoder.PixelHeight()) && !image.isNull();
-        if (bLoaded) {
-            for (int nY = 0; nY < image.height(); ++nY)
-                std::memcpy(image.scanLine(nY), rgba.data() + size_t(nY) * nRowBytes, nRowBytes);
-            m_nImageWidth = decoder.Width();
-            m_nImageHeight = decoder.Height();
-            const QSize drawnSize = PlaceImage(size(), m_nImageWidth, m_nImageHeight).size();
-            m_image = drawnSize.isEmpty() || image.size() == drawnSize
-                          ? std::move(image)
-                          : image.scaled(drawnSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
+    // the header alone says whether the file is an image; the pixels take long for a large one
+    CImageDecoder header;
+    if (!header.Ping(strPath)) {
+        update();
+        return false;
+    }
+    DropDecode();
+    m_image = QImage();
+    m_nImageWidth = header.Width();
+    m_nImageHeight = header.Height();
+    // the watcher hands the result over on this widget's thread, and not at all once it is deleted
+    auto* pDecode = new QFutureWatcher<QImage>(this);
+    connect(pDecode, &QFutureWatcherBase::finished, this, [this, pDecode] {
+        pDecode->deleteLater();
+        m_pDecode = nullptr;
+        OnDecoded(pDecode->result());
+    });
+    m_pDecode = pDecode;
+    pDecode->setFuture(QtConcurrent::run(DecodeForBox, strPath, size(), g_fnDecodeStartHook));
+    update();
+    return true;
+}
+
+void CImagePreview::OnDecoded(QImage image) {
+    m_image = std::move(image);
+    if (m_image.isNull()) {
+        m_nImageWidth = 0;
+        m_nImageHeight = 0;
     }
     update();
-    return bLoaded;
+    emit PreviewDecoded(!m_image.isNull());
+}
+
+void CImagePreview::DropDecode() {
+    delete m_pDecode;
+    m_pDecode = nullptr;
 }
 
 void CImagePreview::ClearPreview() {
+    DropDecode();
     m_image = QImage();
     m_nImageWidth = 0;
     m_nImageHeight = 0;

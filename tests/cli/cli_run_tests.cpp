@@ -77,7 +77,8 @@ TEST_F(CliRunTest, TestHashesEveryFileAndWritesNothing) {
                                    Sha256Of(strTwo, m_dir) + "\", \"complete\": true}]}\n");
         // nothing written: no output, no folder, nothing left in the temporary folder
         EXPECT_EQ(ReadFileBytes(strImage), strCarrier);
-        EXPECT_TRUE(std::filesystem::is_empty(strTemp));
+        for (const auto& entry : std::filesystem::directory_iterator(strTemp))
+            ADD_FAILURE() << "left in the temporary folder: " << entry.path().filename().string();
         EXPECT_FALSE(std::filesystem::exists(m_dir.File("one.txt")));
         std::filesystem::remove_all(strTemp);
     }
@@ -217,7 +218,8 @@ TEST_P(CliSignalTest, EndsWithTheSignalsCodeAndLeavesNothingUnfinished) {
     }
     ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
     EXPECT_EQ(WEXITSTATUS(nStatus), 128 + GetParam()) << ReadFileBytes(strErr);
-    EXPECT_TRUE(std::filesystem::is_empty(strTemp));
+    for (const auto& entry : std::filesystem::directory_iterator(strTemp))
+        ADD_FAILURE() << "left in the temporary folder: " << entry.path().filename().string();
     // only whole files are left, under their own names
     for (const auto& entry : std::filesystem::directory_iterator(Out())) {
         std::string strName = entry.path().filename().string();

@@ -3,6 +3,7 @@
 // bytes, free space, and names in the ANSI code page.
 #include "extraction_fixture.h"
 #include "run_error.h"
+#include "scoped_env.h"
 
 #include <cerrno>
 #include <cstring>
@@ -362,31 +363,6 @@ public:
 private:
     std::vector<CRunError> m_errors;
     CRunErrorSinkGuard m_guard;
-};
-
-// Sets or clears an environment variable for one test.
-class CScopedEnv {
-public:
-    CScopedEnv(const char* szName, const char* szValue) : m_strName(szName) {
-        if (const char* szOld = std::getenv(szName))
-            m_strOld = szOld;
-        if (szValue != nullptr)
-            setenv(szName, szValue, 1);
-        else
-            unsetenv(szName);
-    }
-    ~CScopedEnv() {
-        if (m_strOld)
-            setenv(m_strName.c_str(), m_strOld->c_str(), 1);
-        else
-            unsetenv(m_strName.c_str());
-    }
-    CScopedEnv(const CScopedEnv&) = delete;
-    CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-    std::string m_strName;
-    std::optional<std::string> m_strOld;
 };
 
 TEST_F(ZipExtractionTest, AnEntryLargerThanItDeclaresFailsWithNothingOfItLeft) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -106,6 +107,46 @@ TEST(ImageDecoderTest, ASizeHintDecodesAJpegSmallerAndNoOtherFormat) {
         EXPECT_EQ(other.PixelWidth(), 40) << szFile;
         EXPECT_EQ(other.PixelHeight(), 30) << szFile;
     }
+}
+
+// The mean of each of R, G, B, A over RGBA pixels.
+std::array<double, 4> ChannelMeans(const std::vector<uint8_t>& pixels) {
+    std::array<double, 4> means{};
+    for (size_t i = 0; i < pixels.size(); ++i)
+        means[i % 4] += pixels[i];
+    for (double& dMean : means)
+        dMean /= double(pixels.size() / 4);
+    return means;
+}
+
+TEST(ImageDecoderTest, ScalingThePixelsKeepsThePictureAndTheImagesOwnSize) {
+    for (const char* szFile : {"image.png", "image.jpg", "image.gif"}) {
+        SCOPED_TRACE(szFile);
+        CImageDecoder full;
+        ASSERT_TRUE(full.Load(TestDataPath(szFile)));
+        CImageDecoder scaled;
+        ASSERT_TRUE(scaled.Load(TestDataPath(szFile)));
+        ASSERT_TRUE(scaled.ScalePixels(8, 5));
+        EXPECT_EQ(scaled.PixelWidth(), 8);
+        EXPECT_EQ(scaled.PixelHeight(), 5);
+        EXPECT_EQ(scaled.Width(), 40) << "the image's own size is kept";
+        EXPECT_EQ(scaled.Height(), 30);
+        const std::vector<uint8_t> pixels = scaled.GetRgba();
+        ASSERT_EQ(pixels.size(), 8u * 5u * 4u);
+        // the same picture, smaller: every channel averages out about the same
+        const auto fullMeans = ChannelMeans(full.GetRgba());
+        const auto scaledMeans = ChannelMeans(pixels);
+        for (size_t c = 0; c < 4; ++c)
+            EXPECT_NEAR(scaledMeans[c], fullMeans[c], 12.0) << "channel " << c;
+    }
+
+    CImageDecoder pinged;
+    ASSERT_TRUE(pinged.Ping(TestDataPath("image.png")));
+    EXPECT_FALSE(pinged.ScalePixels(8, 5)) << "a ping holds no pixels to scale";
+    CImageDecoder decoded;
+    ASSERT_TRUE(decoded.Load(TestDataPath("image.png")));
+    EXPECT_FALSE(decoded.ScalePixels(0, 5));
+    EXPECT_EQ(decoded.PixelWidth(), 40) << "a refused scaling leaves the pixels as they were";
 }
 
 TEST(ImageDecoderTest, TheLibraryLeavesTheSignalHandlersAlone) {

@@ -34,8 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace {
@@ -75,6 +77,7 @@ protected:
     }
     void TearDown() override {
         m_pWizard.reset();
+        CImagePreview::SetDecodeStartHook({});
         CChooserSeam::ClearNextAnswer();
         theProject.Reset();
     }
@@ -85,6 +88,11 @@ protected:
     void ClickNext() { QTest::mouseClick(FrameButton(IDC_NEXT), Qt::LeftButton); }
     void ClickBack() { QTest::mouseClick(FrameButton(IDC_BACK), Qt::LeftButton); }
     CDlgImage* ImagePage() const { return static_cast<CDlgImage*>(m_pWizard->Page(1)); }
+    CImagePreview* Preview() const { return ImagePage()->findChild<CImagePreview*>(); }
+    // Whether the preview shows an image once the decode under way, if any, has ended.
+    bool PreviewShowsAnImage() const {
+        return QTest::qWaitFor([this] { return !Preview()->IsDecoding(); }, 20000) && Preview()->HasImage();
+    }
     CDlgFileList* FileListPage() const { return static_cast<CDlgFileList*>(m_pWizard->Page(2)); }
     CDlgExtract* ExtractPage() const { return static_cast<CDlgExtract*>(m_pWizard->Page(3)); }
 
@@ -150,7 +158,7 @@ TEST_F(WizardTest, ExtractsAProtectedPayloadEndToEndAndReturnsToAResetWelcomePag
     EXPECT_TRUE(FrameButton(IDC_BACK)->isVisible());
     OpenImage(strImage);
     EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strImage);
-    EXPECT_TRUE(ImagePage()->findChild<CImagePreview*>()->HasImage());
+    EXPECT_TRUE(PreviewShowsAnImage());
     EXPECT_EQ(ImagePage()->Item<QLabel>(IDC_INFO)->text().toStdString(), theProject.GetInfoText());
     EXPECT_NE(theProject.GetInfoText().find("Encrypt"), std::string::npos) << theProject.GetInfoText();
 
@@ -361,7 +369,7 @@ TEST_F(WizardTest, TheImagePageRefusesToGoOnWithoutAnImageThatHoldsAPayload) {
     m_messages.Clear();
     OpenImage(strPlain);
     EXPECT_TRUE(m_messages.Texts().empty());
-    EXPECT_TRUE(ImagePage()->findChild<CImagePreview*>()->HasImage());
+    EXPECT_TRUE(PreviewShowsAnImage());
     const QString strInfo = ImagePage()->Item<QLabel>(IDC_INFO)->text();
     EXPECT_FALSE(strInfo.isEmpty());
     ClickNext();
@@ -378,7 +386,7 @@ TEST_F(WizardTest, TheImagePageRefusesToGoOnWithoutAnImageThatHoldsAPayload) {
     EXPECT_TRUE(m_messages.Texts().empty());
     EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strPlain);
     EXPECT_EQ(ImagePage()->Item<QLabel>(IDC_INFO)->text(), strInfo);
-    EXPECT_TRUE(ImagePage()->findChild<CImagePreview*>()->HasImage());
+    EXPECT_TRUE(PreviewShowsAnImage());
     ClickNext();
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSelectImage});
 
@@ -387,6 +395,26 @@ TEST_F(WizardTest, TheImagePageRefusesToGoOnWithoutAnImageThatHoldsAPayload) {
     QTest::mouseClick(ImagePage()->GetDlgItem(IDC_OPEN), Qt::LeftButton);
     EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strPlain);
     EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Next");
+}
+
+TEST_F(WizardTest, OpenShowsThePathAndFactsAtOnceAndThePreviewWhenItIsDecoded) {
+    const std::string strImage = WriteCarrier(PngWriter().AddFile("a.txt", "A"));
+    // every decode waits until the test lets it go (or gives up after a while)
+    std::promise<void> release;
+    CImagePreview::SetDecodeStartHook(
+        [released = release.get_future().share()] { released.wait_for(std::chrono::seconds(10)); });
+    ClickNext();
+    OpenImage(strImage);
+    // Open came back with the decode held: the page is usable while a large image decodes
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strImage);
+    EXPECT_EQ(ImagePage()->Item<QLabel>(IDC_INFO)->text().toStdString(), theProject.GetInfoText());
+    EXPECT_TRUE(ImagePage()->IsImageValid());
+    EXPECT_TRUE(Preview()->IsDecoding());
+    EXPECT_FALSE(Preview()->HasImage());
+    release.set_value();
+    EXPECT_TRUE(PreviewShowsAnImage());
+    ClickNext();
+    EXPECT_EQ(m_pWizard->CurrentPage(), 2);
 }
 
 TEST_F(WizardTest, BackAndNextKeepOrClearThePagesAsTheDocumentSays) {
@@ -429,7 +457,7 @@ TEST_F(WizardTest, BackAndNextKeepOrClearThePagesAsTheDocumentSays) {
     EXPECT_TRUE(theProject.m_strSourcePath.empty());
     EXPECT_TRUE(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().isEmpty());
     EXPECT_TRUE(ImagePage()->Item<QLabel>(IDC_INFO)->text().isEmpty());
-    EXPECT_FALSE(ImagePage()->findChild<CImagePreview*>()->HasImage());
+    EXPECT_FALSE(PreviewShowsAnImage());
     ClickNext();
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSelectImage});
     EXPECT_EQ(m_pWizard->CurrentPage(), 1);
