@@ -1,8 +1,9 @@
-// Reads a carrier image with GraphicsMagick: the format is recognised from the content, and only the
-// image's own bytes are given to the decoder, the payload left out. Those bytes are mapped from the file
-// and handed over as they are, never copied or read whole. Ping learns the size and format without
-// decoding a pixel (the probe); Load decodes the pixels (the preview), a JPEG at a reduced size when a
-// size hint allows it.
+// Reads a carrier image: the format is recognised from the content, and only the image's own bytes are
+// given to the decoder, the payload left out. Those bytes are mapped from the file and handed over as
+// they are, never copied or read whole. Ping learns the size and format without decoding a pixel (the
+// probe); Load decodes the pixels (the preview), a JPEG at a reduced size when a size hint allows it.
+// The decoding is done by the image library module (GraphicsMagick), loaded on the first read; when it
+// cannot be loaded, every read fails as no image, saying so.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,16 @@
 #include <string>
 #include <vector>
 
+class CImageCodecLoader;
 struct CRunError;
+struct SImageCodec;
 
 class CImageDecoder {
 public:
+    // Decodes with this program's image library module.
     CImageDecoder();
+    // Decodes with the module of the given loader, which outlives the decoder.
+    explicit CImageDecoder(CImageCodecLoader& loader);
     ~CImageDecoder();
     CImageDecoder(const CImageDecoder&) = delete;
     CImageDecoder& operator=(const CImageDecoder&) = delete;
@@ -37,7 +43,7 @@ public:
     bool IsValid() const { return m_pPixels != nullptr; }
     int32_t Width() const { return m_nWidth; }
     int32_t Height() const { return m_nHeight; }
-    // 1 BMP, 2 GIF, 3 JPEG, 4 PNG, 6 TIFF, 7 TGA, 8 PCX; 0 for any other format the decoder reads.
+    // 1 BMP, 2 GIF, 3 JPEG, 4 PNG, 6 TIFF, 7 TGA, 8 PCX; 0 for a format name outside these.
     int32_t ImageType() const { return m_nImageType; }
     // The decoder's own name of the format ("PNG", "BMP3", ...).
     const std::string& DecoderFormat() const { return m_strDecoderFormat; }
@@ -62,6 +68,7 @@ private:
     bool Read(const void* pData, size_t nLength, bool bPixels, std::string& strWhy);
     bool ReadFile(const std::string& strPath, bool bPixels, CRunError* pError);
 
+    CImageCodecLoader* m_pLoader;
     std::unique_ptr<SPixels> m_pPixels;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;

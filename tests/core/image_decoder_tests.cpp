@@ -1,4 +1,5 @@
-// Decoding carrier images of the seven formats with GraphicsMagick.
+// Decoding carrier images of the seven formats with the image library module.
+#include "image_codec_loader.h"
 #include "image_decoder.h"
 #include "quelm_project.h"
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -56,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, SevenFormatsTest,
                          testing::Values(SFormatRow{"image.bmp", 1}, SFormatRow{"image.gif", 2},
                                          SFormatRow{"image.jpg", 3}, SFormatRow{"image.png", 4},
                                          SFormatRow{"image.tif", 6}, SFormatRow{"image.tga", 7},
-                                         SFormatRow{"image.pcx", 8}, SFormatRow{"tga-without-ending", 7}),
+                                         SFormatRow{"image.pcx", 8}, SFormatRow{"tga-without-ending", 7},
+                                         SFormatRow{"image-bigtiff.tif", 6}),
                          [](const auto& info) {
                              std::string strName = info.param.szFile;
                              for (char& c : strName)
@@ -67,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, SevenFormatsTest,
 
 TEST(ImageDecoderTest, PingGivesTheSizeAndFormatTheDecodeGivesWithoutDecodingPixels) {
     for (const char* szFile : {"image.bmp", "image.gif", "image.jpg", "image.png", "image.tif", "image.tga",
-                               "image.pcx", "tga-without-ending", "sample-carrier.png"}) {
+                               "image.pcx", "tga-without-ending", "image-bigtiff.tif", "sample-carrier.png"}) {
         CImageDecoder decoded;
         ASSERT_TRUE(decoded.Load(TestDataPath(szFile))) << szFile;
         CImageDecoder pinged;
@@ -173,21 +176,33 @@ TEST(ImageDecoderTest, ThePcxKeepsItsPaletteColours) {
 }
 
 TEST(ImageDecoderTest, FormatNamesMapToTheImageTypeCodes) {
-    const std::pair<const char*, int> rows[] = {{"BMP", 1},  {"BMP3", 1}, {"GIF", 2},  {"GIF87", 2},
-                                                {"JPEG", 3}, {"PNG", 4},  {"TIFF", 6}, {"TGA", 7},
-                                                {"PCX", 8},  {"XPM", 0},  {"PPM", 0},  {"ICO", 0}};
+    const std::pair<const char*, int> rows[] = {{"BMP", 1}, {"BMP3", 1}, {"GIF", 2},     {"GIF87", 2}, {"JPEG", 3},
+                                                {"PNG", 4}, {"TIFF", 6}, {"BIGTIFF", 6}, {"TGA", 7},   {"PCX", 8},
+                                                {"XPM", 0}, {"PPM", 0},  {"ICO", 0}};
     for (const auto& [szFormat, nType] : rows)
         EXPECT_EQ(CImageDecoder::ImageTypeOfFormat(szFormat), nType) << szFormat;
 }
 
-TEST(ImageDecoderTest, OtherFormatsDecodeAsUnknown) {
+TEST(ImageDecoderTest, ImagesOfOtherFormatsTheLibraryReadsAreNoImage) {
     CTempDir dir;
-    // a tiny binary PPM
-    WriteFileBytes(dir.File("pic.ppm"), std::string("P6\n2 1\n255\n") + std::string("\xFF\x00\x00\x00\xFF\x00", 6));
-    CQuelmProject project;
-    ASSERT_EQ(project.ProbeImage(dir.File("pic.ppm")), 1);
-    EXPECT_EQ(project.m_nImageType, 0);
-    EXPECT_EQ(project.GetInfoText().substr(0, 16), "Format : Unknow\n");
+    const std::string strPcx = ReadFileBytes(TestDataPath("image.pcx"));
+    const std::pair<const char*, std::string> rows[] = {
+        {"pic.ppm", std::string("P6\n2 1\n255\n") + std::string("\xFF\x00\x00\x00\xFF\x00", 6)},
+        {"pic.pgm", std::string("P5\n2 1\n255\n\x00\xFF", 13)},
+        {"pic.xpm", "/* XPM */\nstatic char *x[] = {\n\"2 1 1 1\",\n\". c #ff0000\",\n\"..\"\n};\n"},
+        // a multi-page PCX: its page is a carrier format, the container is not
+        {"pic.dcx", std::string("\xB1\x68\xDE\x3A\x0C\x00\x00\x00\x00\x00\x00\x00", 12) + strPcx},
+    };
+    for (const auto& [szName, strContent] : rows) {
+        WriteFileBytes(dir.File(szName), strContent);
+        CImageDecoder decoder;
+        EXPECT_FALSE(decoder.Load(dir.File(szName))) << szName;
+        CRunError error;
+        CQuelmProject project;
+        EXPECT_EQ(project.ProbeImage(dir.File(szName), &error), 0) << szName;
+        EXPECT_EQ(error.eKind, ERunError::NotAnImage) << szName;
+        EXPECT_EQ(error.strDetail, "not an image this program reads") << szName;
+    }
 }
 
 TEST(ImageDecoderTest, RefusesNonImagesAndEmptyFiles) {
@@ -387,6 +402,79 @@ TEST_F(ProbeImageTest, APayloadAfterBytesThatDoNotDecodeIsStillFound) {
     ASSERT_EQ(m_project.m_arrPayloadFiles.size(), 1u);
     EXPECT_EQ(m_project.m_arrPayloadFiles[0]->m_strName, "hidden.txt");
     EXPECT_EQ(m_project.m_nImageLength, 4000);
+}
+
+} // namespace
+
+namespace {
+
+bool IsImageLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string strLine;
+    while (std::getline(maps, strLine))
+        if (strLine.find("libGraphicsMagick") != std::string::npos)
+            return true;
+    return false;
+}
+
+// taken before main, so before any test could have read an image
+const bool g_bImageLibraryMappedAtStart = IsImageLibraryMapped();
+
+TEST(ImageCodecLoaderTest, TheImageLibraryIsLoadedWithTheFirstImageAndNotAtStart) {
+    EXPECT_FALSE(g_bImageLibraryMappedAtStart) << "the program links the image library and its dependencies";
+    CImageDecoder decoder;
+    ASSERT_TRUE(decoder.Ping(TestDataPath("image.png")));
+    EXPECT_TRUE(IsImageLibraryMapped());
+}
+
+TEST(ImageCodecLoaderTest, AModuleThatCannotBeLoadedMakesEveryReadFailAsNoImage) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("unquelm-imaging.so"), "not a shared object\n");
+    const std::pair<std::string, const char*> rows[] = {
+        {dir.File("missing/unquelm-imaging.so"), "the image library cannot be loaded: unquelm-imaging.so is missing"},
+        {dir.File("unquelm-imaging.so"), nullptr},
+    };
+    for (const auto& [strModule, szDetail] : rows) {
+        CImageCodecLoader loader({strModule});
+        CImageDecoder decoder(loader);
+        const std::string strImage = TestDataPath("image.png");
+        CRunError error;
+        EXPECT_FALSE(decoder.Ping(strImage, &error)) << strModule;
+        EXPECT_EQ(error.eKind, ERunError::NotAnImage);
+        EXPECT_EQ(error.strPath, strImage);
+        EXPECT_EQ(error.nSystemError, 0);
+        if (szDetail != nullptr)
+            EXPECT_EQ(error.strDetail, szDetail);
+        else
+            EXPECT_EQ(error.strDetail.rfind("the image library cannot be loaded: ", 0), 0u) << error.strDetail;
+        EXPECT_FALSE(decoder.Load(strImage));
+        EXPECT_FALSE(decoder.IsValid());
+        const std::string strBytes = ReadFileBytes(strImage);
+        EXPECT_FALSE(decoder.PingFromMemory(strBytes.data(), strBytes.size()));
+        EXPECT_FALSE(decoder.LoadFromMemory(strBytes.data(), strBytes.size()));
+        EXPECT_TRUE(decoder.GetRgba().empty());
+    }
+}
+
+TEST(ImageCodecLoaderTest, ThreadsReadingTheirFirstImagesAtOnceAllSucceed) {
+    // the first read loads the module and starts the library: every thread waits for that to finish
+    constexpr int nThreads = 4;
+    std::vector<int> arrSucceeded(nThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < nThreads; ++i) {
+        threads.emplace_back([i, &arrSucceeded] {
+            for (const char* szFile : {"image.png", "image.jpg", "image.tif", "image.tga"}) {
+                CImageDecoder decoder;
+                if (decoder.Ping(TestDataPath(szFile)) && decoder.Load(TestDataPath(szFile)) &&
+                    decoder.GetRgba().size() == 40u * 30u * 4u)
+                    ++arrSucceeded[i];
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < nThreads; ++i)
+        EXPECT_EQ(arrSucceeded[i], 4) << "thread " << i;
 }
 
 } // namespace
