@@ -30,7 +30,7 @@ CChunkPipeline::~CChunkPipeline() {
 
 void CChunkPipeline::Unprotect(SSlot& slot) {
     slot.nPlain = 0;
-    slot.bPlain = m_pProtector->DecryptInto(slot.cipher.data(), slot.nLength, m_strPassword, slot.plain, slot.nPlain) &&
+    slot.bPlain = m_pProtector->DecryptInto(slot.pCipher, slot.nLength, m_strPassword, slot.plain, slot.nPlain) &&
                   slot.nPlain > 0;
 }
 
@@ -74,7 +74,7 @@ EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& writ
         // read ahead while there are free slots
         while (nRead < nChunks && nRead - nWritten < nSlots) {
             SSlot& slot = m_slots[nRead % nSlots];
-            if (!m_stream.ReadChunkInto(slot.cipher, slot.nLength)) {
+            if (!m_stream.ReadChunkInto(slot.cipher, slot.pCipher, slot.nLength)) {
                 WaitForAll();
                 return EPipelineResult::ReadFailed;
             }
@@ -97,7 +97,7 @@ EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& writ
         ++nWritten;
         bool bWritten = true;
         if (m_pProtector == nullptr)
-            bWritten = write(slot.cipher.data(), static_cast<size_t>(slot.nLength));
+            bWritten = write(slot.pCipher, static_cast<size_t>(slot.nLength));
         else if (slot.bPlain)
             bWritten = write(slot.plain.data(), static_cast<size_t>(slot.nPlain));
         else if (++m_nRefused && bStopAtRefused) {
@@ -108,6 +108,9 @@ EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& writ
             WaitForAll();
             return EPipelineResult::WriteFailed;
         }
+        // the plain bytes are out: the protected ones up to here are no longer needed
+        if (m_pProtector != nullptr)
+            m_stream.ReleaseBefore(slot.pCipher + slot.nLength);
         PumpMessagesWhenDue();
     }
     return EPipelineResult::Done;

@@ -6,6 +6,7 @@
 #include <cryptopp/sha.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -23,6 +24,8 @@ CRunOutput::~CRunOutput() = default;
 bool CRunOutput::Create(const CFolder& folder, const std::string& strName, const CRawFile* pKeep) {
     m_nWritten = 0;
     m_nGathered = 0;
+    m_nLasting = 0;
+    m_lasting.clear();
     if (m_pHash)
         m_pHash->sha.Restart();
     return m_bTestOnly || m_file.CreateIn(folder, strName, pKeep, m_bNoClobber);
@@ -34,29 +37,59 @@ constexpr size_t g_nGatherSize = size_t{1} << 20;
 
 } // namespace
 
-bool CRunOutput::Write(const void* pData, size_t nCount) {
+bool CRunOutput::Take(const void* pData, size_t nCount) {
     if (nCount == 0)
-        return true;
+        return false;
     if (m_pHash)
         m_pHash->sha.Update(static_cast<const CryptoPP::byte*>(pData), nCount);
     m_nWritten += static_cast<int64_t>(nCount);
-    if (m_bTestOnly)
+    return !m_bTestOnly;
+}
+
+bool CRunOutput::Write(const void* pData, size_t nCount) {
+    if (!Take(pData, nCount))
         return true;
-    if (m_nGathered + nCount > g_nGatherSize && !Flush())
+    if ((m_nLasting > 0 || m_nGathered + nCount > g_nGatherSize) && !Flush())
         return false;
     if (nCount >= g_nGatherSize / 2)
         return m_file.Write(pData, nCount);
-    // grows with the file, so that many small files cost no large buffer each
-    if (m_gather.size() < m_nGathered + nCount)
-        m_gather.resize(std::min(g_nGatherSize, std::max(m_gather.size() * 2, m_nGathered + nCount)));
-    std::memcpy(m_gather.data() + m_nGathered, pData, nCount);
+    // not filled in advance: a small file touches only the pages it uses
+    if (!m_gather)
+        m_gather = std::make_unique_for_overwrite<unsigned char[]>(g_nGatherSize);
+    std::memcpy(m_gather.get() + m_nGathered, pData, nCount);
     m_nGathered += nCount;
     return true;
 }
 
+bool CRunOutput::WriteLasting(const void* pData, size_t nCount) {
+    if (!Take(pData, nCount))
+        return true;
+    if ((m_nGathered > 0 || m_nLasting + nCount > g_nGatherSize || m_lasting.size() >= IOV_MAX) && !Flush())
+        return false;
+    m_lasting.push_back({const_cast<void*>(pData), nCount});
+    m_nLasting += nCount;
+    return true;
+}
+
+bool CRunOutput::CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCount) {
+    if (!CopiesInKernel() || nCount <= 0)
+        return nCount <= 0;
+    if (!Flush() || !m_file.CopyFrom(source, nOffset, nCount))
+        return false;
+    m_nWritten += nCount;
+    return true;
+}
+
 bool CRunOutput::Flush() {
+    if (m_nLasting > 0) {
+        m_nLasting = 0;
+        bool bWritten = m_file.WriteParts(m_lasting.data(), static_cast<int>(m_lasting.size()));
+        m_lasting.clear();
+        if (!bWritten)
+            return false;
+    }
     size_t nCount = std::exchange(m_nGathered, 0);
-    return nCount == 0 || m_file.Write(m_gather.data(), nCount);
+    return nCount == 0 || m_file.Write(m_gather.get(), nCount);
 }
 
 bool CRunOutput::Finish() {
@@ -65,6 +98,8 @@ bool CRunOutput::Finish() {
 
 void CRunOutput::Discard() {
     m_nGathered = 0;
+    m_nLasting = 0;
+    m_lasting.clear();
     m_file.Discard();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/uio.h>
 #include <vector>
 
 class CRawFile;
@@ -27,6 +28,18 @@ public:
     // True after Create or Finish failed because an existing file is kept under the no-clobber option.
     bool Skipped() const { return m_bNoClobber && m_file.LastError() == EEXIST; }
     bool Write(const void* pData, size_t nCount);
+    // The same for bytes that stay where they are until Finish (a mapped source): they are gathered
+    // by reference and written with one call, never copied.
+    bool WriteLasting(const void* pData, size_t nCount);
+    // Writes nCount bytes of source from nOffset on, copied inside the kernel when nothing needs to see
+    // them (no hash, not a test); false after a failing read or write (see LastError).
+    bool CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCount);
+    // True when CopyFrom copies inside the kernel.
+    bool CopiesInKernel() const { return !m_pHash && !m_bTestOnly; }
+    // The first of the bytes given to WriteLasting that are not yet written, or null.
+    const unsigned char* FirstLasting() const {
+        return m_lasting.empty() ? nullptr : static_cast<const unsigned char*>(m_lasting.front().iov_base);
+    }
     // Finishes the file: it takes its final name. False when that fails; the file is then removed.
     bool Finish();
     // Removes the file when it is not finished.
@@ -44,10 +57,14 @@ private:
     bool m_bNoClobber;
     std::unique_ptr<CHash> m_pHash;
     bool Flush();
+    // Counts and hashes bytes on their way out; false when nothing is to be written.
+    bool Take(const void* pData, size_t nCount);
 
     COutputFile m_file;
     int64_t m_nWritten = 0;
-    // small chunks are gathered into one write
-    std::vector<unsigned char> m_gather;
+    // small chunks are gathered into one write: copied here, or referenced where they lie
+    std::unique_ptr<unsigned char[]> m_gather;
     size_t m_nGathered = 0;
+    std::vector<iovec> m_lasting;
+    size_t m_nLasting = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "raw_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <sys/mman.h>
@@ -33,4 +34,15 @@ void CMappedRegion::Unmap() {
         m_pData = nullptr;
         m_nLength = 0;
     }
+}
+
+void CMappedRegion::AdviseSequential() const {
+    if (m_pData != nullptr)
+        ::madvise(m_pData, m_nLength, MADV_SEQUENTIAL);
+}
+
+void CMappedRegion::Release(size_t nOffset, size_t nLength) const {
+    if (m_pData != nullptr && nOffset < m_nLength)
+        ::madvise(static_cast<unsigned char*>(m_pData) + nOffset, std::min(nLength, m_nLength - nOffset),
+                  MADV_DONTNEED);
 }

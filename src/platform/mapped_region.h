@@ -19,6 +19,11 @@ public:
     // mapping cannot be made. The mapping stays valid after the file is closed.
     bool Map(const CRawFile& file, int64_t nLength);
     void Unmap();
+    // Tells the kernel the pages will be read once, in order.
+    void AdviseSequential() const;
+    // Drops the process's pages of nLength bytes from nOffset (both multiples of the page size); they
+    // are read again from the file if touched.
+    void Release(size_t nOffset, size_t nLength) const;
 
     const void* Data() const { return m_pData; }
     size_t Length() const { return m_nLength; }

@@ -3,6 +3,7 @@
 #include "raw_file.h"
 #include "unfinished_files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -13,8 +14,10 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -347,6 +350,93 @@ bool COutputFile::Write(const void* pData, size_t nCount) {
         p += n;
         nCount -= static_cast<size_t>(n);
         m_nBytesWritten += n;
+    }
+    return true;
+}
+
+bool COutputFile::WriteParts(struct iovec* pParts, int nParts) {
+    if (m_nFd < 0) {
+        m_nLastError = EBADF;
+        return false;
+    }
+    while (nParts > 0) {
+        if (pParts->iov_len == 0) {
+            ++pParts;
+            --nParts;
+            continue;
+        }
+        ssize_t n = ::writev(m_nFd, pParts, std::min(nParts, IOV_MAX));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_nLastError = errno;
+            return false;
+        }
+        if (n == 0) {
+            m_nLastError = ENOSPC;
+            return false;
+        }
+        m_nBytesWritten += n;
+        // a short write leaves the rest of the parts for the next call
+        auto nDone = static_cast<size_t>(n);
+        while (nParts > 0 && nDone >= pParts->iov_len) {
+            nDone -= pParts->iov_len;
+            ++pParts;
+            --nParts;
+        }
+        if (nParts > 0) {
+            pParts->iov_base = static_cast<unsigned char*>(pParts->iov_base) + nDone;
+            pParts->iov_len -= nDone;
+        }
+    }
+    return true;
+}
+
+bool COutputFile::CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCount) {
+    if (m_nFd < 0 || source.Descriptor() < 0) {
+        m_nLastError = EBADF;
+        return false;
+    }
+    auto nFrom = static_cast<off_t>(nOffset);
+    bool bInKernel = true;
+    std::vector<unsigned char> buffer;
+    while (nCount > 0) {
+        const auto nStep = static_cast<size_t>(std::min<int64_t>(nCount, int64_t{1} << 30));
+        ssize_t n;
+        if (bInKernel) {
+            n = ::copy_file_range(source.Descriptor(), &nFrom, m_nFd, nullptr, nStep, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                          errno == EBADF || errno == ETXTBSY)) {
+                // file systems or kernels that cannot: read and write instead
+                bInKernel = false;
+                continue;
+            }
+        } else {
+            if (buffer.empty())
+                buffer.resize(std::min<size_t>(nStep, size_t{1} << 20));
+            n = ::pread(source.Descriptor(), buffer.data(), std::min(nStep, buffer.size()), nFrom);
+            if (n > 0 && !Write(buffer.data(), static_cast<size_t>(n)))
+                return false;
+            if (n > 0) {
+                nFrom += n;
+                nCount -= n;
+                continue;
+            }
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_nLastError = errno;
+            return false;
+        }
+        if (n == 0) {
+            m_nLastError = EIO;
+            return false;
+        }
+        if (bInKernel) {
+            m_nBytesWritten += n;
+            nCount -= n;
+        }
     }
     return true;
 }

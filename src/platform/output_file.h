@@ -77,6 +77,13 @@ public:
 
     // Writes all nCount bytes; false when a write fails (a full disk gives ENOSPC or EFBIG).
     bool Write(const void* pData, size_t nCount);
+    // Writes all bytes of nParts parts in order, in as few calls as the system allows (parts is
+    // changed); false as Write.
+    bool WriteParts(struct iovec* pParts, int nParts);
+    // Writes nCount bytes of source from nOffset on, copied inside the kernel where the file systems
+    // allow it (copy_file_range) and read and written otherwise; false as Write, or with the read's
+    // error (EIO for a source that ends too early).
+    bool CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCount);
     // Cuts the file to nLength bytes.
     bool Truncate(int64_t nLength);
     // Current length in bytes, or -1.

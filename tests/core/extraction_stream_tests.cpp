@@ -2,6 +2,8 @@
 // output file can fail.
 #include "extraction_fixture.h"
 
+#include <cryptopp/hex.h>
+#include <cryptopp/sha.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -37,6 +39,50 @@ TEST_F(StreamExtractionTest, WritesEachFileFromItsChunksAndPostsBeforeEach) {
                                                             {SWindowEvent::Pump, 0, 0, 0, {}}}));
     EXPECT_EQ(seen, (std::vector<std::set<std::string>>{{}, {"one.txt"}}));
     EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// Bytes with no short period, so that a chunk written at the wrong place shows.
+std::string Scrambled(size_t nSize) {
+    std::string strData(nSize, '\0');
+    uint32_t nState = 12345;
+    for (char& c : strData) {
+        nState = nState * 1664525 + 1013904223;
+        c = static_cast<char>(nState >> 24);
+    }
+    return strData;
+}
+
+std::string Sha256Hex(const std::string& strData) {
+    std::string strHex;
+    CryptoPP::SHA256 sha;
+    CryptoPP::StringSource(
+        strData, true,
+        new CryptoPP::HashFilter(sha, new CryptoPP::HexEncoder(new CryptoPP::StringSink(strHex), false)));
+    return strHex;
+}
+
+TEST_F(StreamExtractionTest, ClearChunksOfEverySizeArriveWholeAndInOrderHashedOrNot) {
+    // small chunks are gathered, large ones copied inside the kernel, mixed in one file that is long
+    // enough for the carrier's pages to be let go behind the run
+    const std::string strBig = Scrambled((size_t{20} << 20) + 17);
+    CPayloadWriter writer(Image());
+    writer.SetChunkSizes({3, 70000, 5, 200000, 65535, 65536, 1, 300000})
+        .AddFile("big.bin", strBig)
+        .AddFile("small.txt", "tail");
+    Prepare(writer);
+    for (bool bHash : {false, true}) {
+        SCOPED_TRACE(bHash ? "hashed" : "not hashed");
+        m_project.m_runOptions.bHashOutputs = bHash;
+
+        ASSERT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
+
+        EXPECT_TRUE(ReadFileBytes(Out("big.bin")) == strBig);
+        EXPECT_EQ(ReadFileBytes(Out("small.txt")), "tail");
+        ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
+        EXPECT_EQ(m_project.m_arrRunFiles[0].nWritten, static_cast<int64_t>(strBig.size()));
+        EXPECT_EQ(m_project.m_arrRunFiles[0].strSha256, bHash ? Sha256Hex(strBig) : "");
+        EXPECT_TRUE(m_messages.Messages().empty());
+    }
 }
 
 TEST_F(StreamExtractionTest, NoEntriesPostsNothingAndFails) {
@@ -271,16 +317,25 @@ TEST_F(StreamExtractionTest, ARefusedChunkIsLeftOutAndItsShortFileFailsTheRunByN
 }
 
 TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
-    Prepare(CPayloadWriter(Image()).SetChunkSizes({4096}).AddFile("big.bin", Chunked(64 * 1024)).AddFile("after", "x"));
-    int nResult;
-    {
-        CFileSizeLimit limit(16 * 1024);
-        nResult = m_project.ExtractStreams(nullptr, &m_window);
+    // small chunks are written from memory, large ones copied inside the kernel
+    for (size_t nChunk : {size_t{4096}, size_t{128} << 10}) {
+        SCOPED_TRACE(nChunk);
+        m_messages.Clear();
+        Prepare(CPayloadWriter(Image())
+                    .SetChunkSizes({nChunk})
+                    .AddFile("big.bin", Chunked(512 * 1024))
+                    .AddFile("after", "x"));
+        int nResult;
+        {
+            CFileSizeLimit limit(16 * 1024);
+            nResult = m_project.ExtractStreams(nullptr, &m_window);
+        }
+        EXPECT_EQ(nResult, 0);
+        EXPECT_EQ(m_messages.Texts(),
+                  std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\nFile too large"});
+        EXPECT_FALSE(std::filesystem::exists(Out("big.bin")));
+        EXPECT_FALSE(std::filesystem::exists(Out("after")));
     }
-    EXPECT_EQ(nResult, 0);
-    EXPECT_EQ(m_messages.Texts(),
-              std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\nFile too large"});
-    EXPECT_FALSE(std::filesystem::exists(Out("after")));
 }
 
 } // namespace
