@@ -9,7 +9,8 @@
 #   BENCH_MIB=1024     size of the clear, AES and zip payloads (and of the file `cp` copies), in MiB
 #   BENCH_DES_MIB=64   size of the DES payload, in MiB
 #   BENCH_RUNS=5       timed runs of each command (after one warm-up run)
-#   BENCH_ROWS="info image clear des aes zip start"   the groups of rows to run
+#   BENCH_WINDOW_MIB=500  size of the DES file the window row extracts, in MiB
+#   BENCH_ROWS="info image clear des aes zip start window"   the groups of rows to run
 #   TMPDIR             where the inputs are made (all of them are removed on exit)
 # Needs hyperfine, gm, openssl, unzip and GNU time. Every row makes its inputs, measures and removes
 # them again, so the disk holds at most about 3 x BENCH_MIB at a time.
@@ -21,13 +22,15 @@ cli=$build/src/cli/unquelm-cli
 make_carrier=$build/bench/make_bench_carrier
 des_loop=$build/bench/des_chunk_loop
 zip_loop=$build/bench/zip_extract_loop
+window_gap=$build/bench/window_gap
 size_mib=${BENCH_MIB:-1024}
 des_mib=${BENCH_DES_MIB:-64}
 runs=${BENCH_RUNS:-5}
-rows=${BENCH_ROWS:-info image clear des aes zip start}
+window_mib=${BENCH_WINDOW_MIB:-500}
+rows=${BENCH_ROWS:-info image clear des aes zip start window}
 password=bench
 
-for program in "$cli" "$make_carrier" "$des_loop" "$zip_loop"; do
+for program in "$cli" "$make_carrier" "$des_loop" "$zip_loop" "$window_gap"; do
     [[ -x $program ]] || { echo "$program is missing: build it with the ci preset first" >&2; exit 2; }
 done
 for tool in hyperfine gm openssl unzip python3 /usr/bin/time; do
@@ -75,7 +78,9 @@ measure() {
         python3 - "$work/$row.json" "$i" "$row" "${labels[$i]}" "$kib" "$load" >>"$results" <<'PY'
 import json, statistics, sys
 result = json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]
-print("\t".join([sys.argv[3], sys.argv[4], "%.6f" % statistics.median(result["times"]), sys.argv[5], sys.argv[6]]))
+cpu = statistics.median(u + s for u, s in zip(result["user"], result["system"]))
+print("\t".join([sys.argv[3], sys.argv[4], "%.6f" % statistics.median(result["times"]), sys.argv[5], sys.argv[6],
+                 "%.6f" % cpu]))
 PY
     done
 }
@@ -170,14 +175,28 @@ if [[ " $rows " == *" start "* ]]; then
     RUNS=$((runs * 6)) SHELL_ARG=--shell=none measure start "true" ours "'$cli' --help" true "/bin/true"
 fi
 
+if [[ " $rows " == *" window "* ]]; then
+    # the wizard's run on one large DES file: the longest time the window went unserved, over the runs
+    carrier "$work/tiny.png" "$work/window.png" --mode des --mib "$window_mib" --chunk 1048576
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    longest=0
+    for ((i = 0; i < runs; i++)); do
+        sh -c "$reset_outputs"
+        gap=$("$window_gap" "$work/window.png" "$work/password" "$work/out" | sed -n 's/.*longest gap \([0-9.]*\) ms.*/\1/p')
+        longest=$(python3 -c "print(max($longest, $gap))")
+    done
+    printf 'window\tours\t%s\t0\t%s\t0\n' "$(python3 -c "print($longest / 1000)")" "$load" >>"$results"
+    rm -f "$work/window.png"
+fi
+
 # the table: one row per kind of work, with the goal of each
-python3 - "$results" "$size_mib" "$des_mib" "$(nproc)" "$runs" <<'PY'
+python3 - "$results" "$size_mib" "$des_mib" "$(nproc)" "$runs" "$window_mib" <<'PY'
 import sys
 
 rows = {}
 for line in open(sys.argv[1]):
-    row, label, seconds, kib, load = line.rstrip("\n").split("\t")
-    rows.setdefault(row, {})[label] = (float(seconds), int(kib) / 1024, load)
+    row, label, seconds, kib, load, cpu = line.rstrip("\n").split("\t")
+    rows.setdefault(row, {})[label] = (float(seconds), int(kib) / 1024, load, float(cpu))
 size, des_size, cores = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 size_text = "1 GiB" if size == 1024 else "%d MiB" % size
 
@@ -251,10 +270,14 @@ if r:
 r = rows.get("start")
 if r:
     o, p = r["ours"], r["true"]
-    add("start-up: `unquelm-cli --help`", run(o), "`/bin/true` " + run(p), "%.1f×" % (o[0] / p[0]), "≤ 25 ms",
-        o[0] <= 0.025, o[2])
-for work in ("wizard Open of a 60 MP JPEG", "wizard, one 500 MiB DES file"):
-    table.append((work, "see preview_time", "—", "—", "—", "—", "—"))
+    add("start-up: `unquelm-cli --help`", run(o) + " (CPU %s)" % t(o[3]), "`/bin/true` " + run(p),
+        "%.1f×" % (o[0] / p[0]), "≤ 25 ms", o[0] <= 0.025, o[2])
+table.append(("wizard Open of a 60 MP JPEG", "see preview_time", "—", "—", "—", "—", "—"))
+r = rows.get("window")
+if r:
+    o = r["ours"]
+    add("wizard, one %s MiB DES file" % sys.argv[6], "longest unserved gap %s" % t(o[0]), "—", "—",
+        "window answers within 100 ms", o[0] <= 0.1, o[2])
 
 head = ("work", "UnQuelm", "peer / limit", "ratio", "goal", "met?", "load")
 print("| " + " | ".join(head) + " |")

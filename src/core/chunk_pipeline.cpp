@@ -3,6 +3,7 @@
 #include "chunk_stream.h"
 #include "protector.h"
 #include "run_progress.h"
+#include "worker_priority.h"
 
 #include <chrono>
 
@@ -35,6 +36,7 @@ void CChunkPipeline::Unprotect(SSlot& slot) {
 }
 
 void CChunkPipeline::Work() {
+    LowerWorkerPriority();
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_jobReady.wait(lock, [this] { return m_bStop || !m_jobs.empty(); });

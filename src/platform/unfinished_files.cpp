@@ -10,12 +10,13 @@ namespace {
 struct SUnfinishedSlot {
     // 0 free, 1 being filled, 2 holds a path
     std::atomic<int> nState{0};
-    char szPath[PATH_MAX];
+    char szPath[PATH_MAX]{};
 };
 
 // a run writes one file at a time, the pool's workers none: a few slots are plenty
 constexpr int g_nSlots = 32;
-SUnfinishedSlot g_aSlots[g_nSlots];
+// constant-initialised: nothing runs at start-up and no page is touched before a file is registered
+constinit SUnfinishedSlot g_aSlots[g_nSlots];
 
 } // namespace
 
