@@ -78,7 +78,7 @@ measure() {
         python3 - "$work/$row.json" "$i" "$row" "${labels[$i]}" "$kib" "$load" >>"$results" <<'PY'
 import json, statistics, sys
 result = json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]
-cpu = statistics.median(u + s for u, s in zip(result["user"], result["system"]))
+cpu = result["user"] + result["system"]
 print("\t".join([sys.argv[3], sys.argv[4], "%.6f" % statistics.median(result["times"]), sys.argv[5], sys.argv[6],
                  "%.6f" % cpu]))
 PY

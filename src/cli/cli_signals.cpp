@@ -24,4 +24,5 @@ void InstallInterruptHandlers() {
         sigaddset(&action.sa_mask, nSignal);
     for (int nSignal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(nSignal, &action, nullptr);
+    RemoveUnfinishedFilesOnBusError("unquelm-cli: an input file was cut short while it was read\n");
 }

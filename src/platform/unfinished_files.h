@@ -11,3 +11,8 @@ int RegisterUnfinishedFile(const std::string& strPath);
 void UnregisterUnfinishedFile(int nSlot);
 // Removes every registered file. Safe to call from a signal handler.
 void RemoveUnfinishedFiles();
+
+// Carriers are read through mappings: when one is cut short by another program while it is read,
+// touching its missing pages raises SIGBUS. This handler writes szMessage to standard error, removes
+// the unfinished files and lets the signal end the process as before. szMessage must outlive the process.
+void RemoveUnfinishedFilesOnBusError(const char* szMessage);

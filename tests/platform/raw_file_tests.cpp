@@ -1,6 +1,7 @@
 #include "raw_file.h"
 
 #include "mapped_region.h"
+#include "unfinished_files.h"
 
 #include "payload_writer.h"
 #include "temp_dir.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -120,4 +123,29 @@ TEST(RawFileTest, ClosesWhenMovedAndDestroyed) {
         EXPECT_EQ(OpenDescriptors(), nBefore + 1) << "assignment closes what the target held";
     }
     EXPECT_EQ(OpenDescriptors(), nBefore) << "destruction closes the file";
+}
+
+TEST(MappedRegionDeathTest, AFileCutShortUnderItsMappingRemovesTheUnfinishedFilesAndEndsTheProcess) {
+    CTempDir dir;
+    const std::string strUnfinished = dir.File(".unquelm-part");
+    std::ofstream(strUnfinished) << "half";
+    const std::string strCarrier = dir.File("carrier.png");
+    std::ofstream(strCarrier) << std::string(3 * 4096, 'x');
+
+    EXPECT_EXIT(
+        {
+            RegisterUnfinishedFile(strUnfinished);
+            RemoveUnfinishedFilesOnBusError("an input file was cut short\n");
+            CRawFile carrier;
+            CMappedRegion region;
+            if (!carrier.OpenForReading(strCarrier) || !region.Map(carrier, 3 * 4096))
+                std::_Exit(1);
+            // another program cuts the carrier while it is read
+            std::filesystem::resize_file(strCarrier, 0);
+            volatile unsigned char c = static_cast<const unsigned char*>(region.Data())[2 * 4096];
+            (void)c;
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGBUS), "an input file was cut short");
+    EXPECT_FALSE(std::filesystem::exists(strUnfinished));
 }
