@@ -206,7 +206,8 @@ def t(seconds):
 
 
 def run(m):
-    return "%s, %.0f MiB" % (t(m[0]), m[1])
+    # the CPU time (user + system, every thread) tells a loaded machine's queueing from the work itself
+    return "%s (CPU %s), %.0f MiB" % (t(m[0]), t(m[3]), m[1])
 
 
 def faster(peer, ours):
@@ -270,7 +271,7 @@ if r:
 r = rows.get("start")
 if r:
     o, p = r["ours"], r["true"]
-    add("start-up: `unquelm-cli --help`", run(o) + " (CPU %s)" % t(o[3]), "`/bin/true` " + run(p),
+    add("start-up: `unquelm-cli --help`", run(o), "`/bin/true` " + run(p),
         "%.1f×" % (o[0] / p[0]), "≤ 25 ms", o[0] <= 0.025, o[2])
 table.append(("wizard Open of a 60 MP JPEG", "see preview_time", "—", "—", "—", "—", "—"))
 r = rows.get("window")
