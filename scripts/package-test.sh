@@ -48,8 +48,10 @@ echo "== unquelm, offscreen"
 # the wizard shows its first page and waits for the user: it must still be running when timeout ends it,
 # and say nothing on the way
 log=$(mktemp)
+runtime=$(mktemp -d) # a desktop session's own folder, which Qt asks for
 status=0
-QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/unquelm >"$log" 2>&1 || status=$?
+XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/unquelm >"$log" 2>&1 || status=$?
+rmdir "$runtime"
 if [ "$status" -ne 124 ]; then
     echo "the wizard ended by itself with status $status:" >&2
     cat "$log" >&2
