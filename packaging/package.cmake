@@ -10,10 +10,12 @@ set(CPACK_PACKAGE_VENDOR "The UnQuelm developers")
 set(CPACK_PACKAGE_CONTACT ${UNQUELM_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "release files hidden inside image files")
+# the extended description; Debian wants lines under 80 columns and a lone dot between paragraphs
 set(CPACK_PACKAGE_DESCRIPTION
-    "UnQuelm releases the files that a companion hiding tool appended to BMP, JPEG, PNG,
-GIF, PCX, TGA or TIFF images, proving the password of protected ones first, or
-cleans the images by cutting the hidden files off. It never hides anything.
+    "UnQuelm releases the files that a companion hiding tool appended to BMP,
+JPEG, PNG, GIF, PCX, TGA or TIFF images, proving the password of protected
+ones first, or cleans the images by cutting the hidden files off. It never
+hides anything.
 .
 The package holds the wizard unquelm (Qt 6) and the command-line tool
 unquelm-cli for scripts and forensic work.")
@@ -33,7 +35,6 @@ if(UNQUELM_BUILD_GUI)
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
     set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm | kchmviewer")
 endif()
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 
 # the change log, compressed as Debian wants it (gzip -9n: no name, no time stamp)
 set(UNQUELM_DEBIAN_VERSION ${PROJECT_VERSION}-${UNQUELM_DEBIAN_REVISION})

@@ -12,7 +12,12 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 echo "== building the package"
+# Debian's hardening flags: fortified functions, stack protector, relocations read-only and bound at start
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+linker_flags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" -DCMAKE_MODULE_LINKER_FLAGS="$linker_flags" \
     -DUNQUELM_BUILD_TESTS=OFF -DUNQUELM_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/unquelm_*.deb
@@ -20,15 +25,17 @@ rm -f "$build"/unquelm_*.deb
 debs=("$build"/unquelm_*.deb)
 deb=$(realpath "${debs[0]}")
 echo "$deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 
 echo "== lintian"
 # errors fail; the other tags are listed for the reader
 lintian --info --display-level '>=pedantic' --fail-on error "$deb" || { echo "lintian found errors" >&2; exit 1; }
 
 echo "== installing"
-remove_package() { DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -q unquelm >/dev/null; }
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "$deb" >/dev/null
+# waits for another apt-get or dpkg to finish rather than failing at once
+apt_get() { DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 -y -q "$@" >/dev/null; }
+remove_package() { apt_get remove unquelm; }
+apt_get install --no-install-recommends "$deb"
 trap remove_package EXIT
 
 for program in /usr/bin/unquelm /usr/bin/unquelm-cli; do
