@@ -29,7 +29,7 @@ dpkg-deb --field "$deb"
 
 echo "== lintian"
 # errors fail; the other tags are listed for the reader
-lintian --info --display-level '>=pedantic' --fail-on error "$deb" || { echo "lintian found errors" >&2; exit 1; }
+lintian --display-level '>=pedantic' --fail-on error "$deb" || { echo "lintian found errors" >&2; exit 1; }
 
 echo "== installing"
 # waits for another apt-get or dpkg to finish rather than failing at once
@@ -50,6 +50,9 @@ done
 
 echo "== unquelm-cli info tests/data/sample-carrier.png"
 /usr/bin/unquelm-cli info tests/data/sample-carrier.png
+# the image library module, loaded from beside the installed program, recognised the picture
+/usr/bin/unquelm-cli info --json tests/data/sample-carrier.png | grep -q '"format": "png".*"has_payload": true' ||
+    { echo "the installed unquelm-cli did not read the sample carrier" >&2; exit 1; }
 
 echo "== unquelm, offscreen"
 # the wizard shows its first page and waits for the user: it must still be running when timeout ends it,
@@ -58,7 +61,7 @@ log=$(mktemp)
 runtime=$(mktemp -d) # a desktop session's own folder, which Qt asks for
 status=0
 XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/unquelm >"$log" 2>&1 || status=$?
-rmdir "$runtime"
+rm -rf "$runtime"
 if [ "$status" -ne 124 ]; then
     echo "the wizard ended by itself with status $status:" >&2
     cat "$log" >&2
