@@ -47,4 +47,9 @@ add_custom_command(
 add_custom_target(unquelm_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz DESTINATION ${UNQUELM_DOC_DIR})
 
+# the help pages registered with doc-base, so that documentation browsers list them
+configure_file(${CMAKE_CURRENT_LIST_DIR}/doc-base.in ${PROJECT_BINARY_DIR}/packaging/unquelm.doc-base @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/unquelm.doc-base DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base
+        RENAME unquelm)
+
 include(CPack)
