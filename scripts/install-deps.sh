@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     openssl zip unzip fp-utils xvfb xauth
     libcli11-dev parallel hyperfine libimage-exiftool-perl
+    scdoc man-db librsvg2-bin xdg-utils desktop-file-utils appstream lintian
+    bash-completion zsh fish
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs the whole suite;
-# then builds the non-GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# then builds the non-GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them;
+# last builds the Debian package, installs it, runs both programs from /usr and removes it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +18,5 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --preset sanitize -j "$jobs"
+
+scripts/package-test.sh

@@ -60,9 +60,9 @@ std::string RunErrorText(const CRunError& error) {
     case ERunError::ArchiveDamaged:
         return std::string(g_szTempFileText) + "\n" + strReason;
     case ERunError::CannotCreate:
-        return "Can't write to file " + error.strPath + "\n";
+        return g_szCannotWriteText + error.strPath + "\n";
     case ERunError::CannotWrite:
-        return "Can't write to file " + error.strPath + "\n" + strReason;
+        return g_szCannotWriteText + error.strPath + "\n" + strReason;
     case ERunError::TempArchive:
         return g_szTempFileText;
     case ERunError::ArchiveWrite:

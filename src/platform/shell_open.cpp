@@ -9,12 +9,25 @@ ShellOpenSink& Sink() {
     return sink;
 }
 
+ShellHandlerQuery& HandlerQuery() {
+    static ShellHandlerQuery query;
+    return query;
+}
+
 } // namespace
 
 bool ShellOpen(const std::string& strTarget) {
     return Sink() ? Sink()(strTarget) : false;
 }
 
+bool ShellHasHandler(const std::string& strMimeType) {
+    return HandlerQuery() ? HandlerQuery()(strMimeType) : false;
+}
+
 ShellOpenSink SetShellOpenSink(ShellOpenSink sink) {
     return std::exchange(Sink(), std::move(sink));
+}
+
+ShellHandlerQuery SetShellHandlerQuery(ShellHandlerQuery query) {
+    return std::exchange(HandlerQuery(), std::move(query));
 }

@@ -1,13 +1,19 @@
-// Running the shell's "open" on a file or a web address (help file, support page, hyperlinks).
+// Running the shell's "open" on a file or a web address (help file, help pages, hyperlinks), and asking
+// whether the desktop has a program for a type of file.
 #pragma once
 
 #include <functional>
 #include <string>
 
 using ShellOpenSink = std::function<bool(const std::string& strTarget)>;
+using ShellHandlerQuery = std::function<bool(const std::string& strMimeType)>;
 
 // Opens the target with the desktop's handler; false when nothing could open it.
 bool ShellOpen(const std::string& strTarget);
+// True when the desktop has a program registered for files of the MIME type.
+bool ShellHasHandler(const std::string& strMimeType);
 
 // Installs the sink and returns the one it replaces; without a sink nothing is opened.
 ShellOpenSink SetShellOpenSink(ShellOpenSink sink);
+// Installs the query and returns the one it replaces; without a query no type has a handler.
+ShellHandlerQuery SetShellHandlerQuery(ShellHandlerQuery query);

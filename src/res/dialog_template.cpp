@@ -32,7 +32,7 @@ std::vector<SDlgTemplate> MakeTemplates() {
              {IDC_STATIC, EControlKind::StaticIcon, 11, 17, 20, 20, LABEL | SS_ICON, 0, "", IDR_MAINFRAME},
              {IDC_STATIC, EControlKind::Static, 40, 10, 132, 8, LABEL | SS_NOPREFIX, 0,
               g_strProductName + " Version " + g_szProgramVersion},
-             {IDC_STATIC, EControlKind::Static, 40, 25, 119, 8, LABEL, 0, "Copyright (C) 2025 UnQuelm authors"},
+             {IDC_STATIC, EControlKind::Static, 40, 25, 119, 8, LABEL, 0, "(C) 2026 The UnQuelm developers"},
              {IDOK_BUTTON, EControlKind::PushButton, 178, 7, 50, 14, BUTTON | WS_GROUP | BS_DEFPUSHBUTTON, 0, "OK"},
          }});
 

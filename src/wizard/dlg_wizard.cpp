@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -260,16 +262,25 @@ std::string CDlgWizard::HelpFilePath() {
     return QFile::encodeName(strFolder + QLatin1Char('/') + QLatin1String(g_szHelpFileName)).toStdString();
 }
 
-std::string CDlgWizard::SupportAddress() {
-    return std::string(g_szWebAddress) + g_szSupportPage;
+std::string CDlgWizard::HelpPagePath(const char* szPage) {
+    const QString strPage = QLatin1String(szPage);
+    const QString strInstalled = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                 QStringLiteral("/" UNQUELM_HELP_PAGES_FROM_PROGRAM "/") + strPage);
+    const QString strPath =
+        QFileInfo::exists(strInstalled) ? strInstalled : QStringLiteral(UNQUELM_HELP_PAGES_BUILD_DIR "/") + strPage;
+    return QFile::encodeName(strPath).toStdString();
 }
 
 void CDlgWizard::OnHelpCommand() {
-    ShellOpen(HelpFilePath()); // a missing file or viewer shows nothing
+    // the compiled help where a viewer for it is registered, else the same pages in the browser; a missing
+    // file or browser shows nothing
+    const std::string strHelpFile = HelpFilePath();
+    const bool bCompiledHelp = QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(strHelpFile)));
+    ShellOpen(bCompiledHelp && ShellHasHandler(g_szHelpFileType) ? strHelpFile : HelpPagePath(g_szHelpIndexPage));
 }
 
 void CDlgWizard::OnSupportCommand() {
-    ShellOpen(SupportAddress());
+    ShellOpen(HelpPagePath(g_szSupportPage));
 }
 
 void CDlgWizard::OnAboutCommand() {

@@ -44,8 +44,8 @@ public:
 
     // The help file beside the running executable.
     static std::string HelpFilePath();
-    // The support page on the program's web site.
-    static std::string SupportAddress();
+    // A page of the help as HTML: where it is installed with the documentation, else in the build tree.
+    static std::string HelpPagePath(const char* szPage);
 
     void done(int nResult) override;
 

@@ -11,6 +11,8 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 void CQtWindowPort::PostMessage(unsigned nMessage, intptr_t wParam, intptr_t lParam) {
@@ -67,10 +69,27 @@ bool OpenWithDesktop(const std::string& strTarget) {
     return QDesktopServices::openUrl(url);
 }
 
+// Asks the freedesktop.org registry of default programs; without xdg-mime there is none to ask.
+bool HasDesktopHandler(const std::string& strMimeType) {
+    const QString strXdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (strXdgMime.isEmpty())
+        return false;
+    QProcess query;
+    query.start(strXdgMime, {QStringLiteral("query"), QStringLiteral("default"), QString::fromStdString(strMimeType)});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished();
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 } // namespace
 
 void InstallWizardPorts() {
     SetMessageBoxSink(ShowMessageBox);
     SetMessagePump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     SetShellOpenSink(OpenWithDesktop);
+    SetShellHandlerQuery(HasDesktopHandler);
 }

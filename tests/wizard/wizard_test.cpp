@@ -36,6 +36,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
@@ -607,11 +608,14 @@ TEST_F(WizardTest, HelpMenuOpensBelowTheHelpButtonAndRunsItsCommands) {
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3]->text(), "&About");
 
+    // without a CHM viewer, Help shows the pages in the browser; Support their page of messages
     actions[0]->trigger();
     actions[1]->trigger();
-    const std::string strFolder = QCoreApplication::applicationDirPath().toStdString();
-    EXPECT_EQ(m_shell.Targets(),
-              (std::vector<std::string>{strFolder + "/quelmhlp.chm", "https://unquelm.example.org/faq.htm"}));
+    ASSERT_EQ(m_shell.Targets().size(), 2u);
+    EXPECT_TRUE(m_shell.Targets()[0].ends_with("/help/index.html"));
+    EXPECT_TRUE(m_shell.Targets()[1].ends_with("/help/troubleshooting.html"));
+    for (const std::string& strPage : m_shell.Targets())
+        EXPECT_TRUE(std::filesystem::is_regular_file(strPage)) << strPage;
 
     // the About box is modal over the wizard; it closes with OK
     QString strAboutTitle;
@@ -624,6 +628,22 @@ TEST_F(WizardTest, HelpMenuOpensBelowTheHelpButtonAndRunsItsCommands) {
     actions[3]->trigger();
     EXPECT_EQ(strAboutTitle, "About UnQuelm");
     EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+TEST_F(WizardTest, HelpOpensTheCompiledHelpOnlyWhereItIsBuiltAndAViewerIsRegistered) {
+    const std::filesystem::path helpFile = CDlgWizard::HelpFilePath();
+    ASSERT_FALSE(std::filesystem::exists(helpFile)) << "no compiled help is built beside the tests";
+    const std::string strIndex = CDlgWizard::HelpPagePath("index.html");
+
+    m_shell.SetHandledTypes({"application/vnd.ms-htmlhelp"});
+    m_pWizard->OnHelpCommand();
+    { std::ofstream compiled(helpFile); }
+    m_pWizard->OnHelpCommand();
+    m_shell.SetHandledTypes({});
+    m_pWizard->OnHelpCommand();
+    std::filesystem::remove(helpFile);
+
+    EXPECT_EQ(m_shell.Targets(), (std::vector<std::string>{strIndex, helpFile.string(), strIndex}));
 }
 
 TEST_F(WizardTest, APageShownAgainWhileCurrentIsNotRefreshed) {

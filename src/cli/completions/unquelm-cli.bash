@@ -1,0 +1,55 @@
+# bash completion for unquelm-cli
+
+_unquelm_cli() {
+    local cur prev words cword
+    _init_completion -n = || return
+
+    local commands="info test extract clean help"
+    local password_options="--password-file --password-stdin --json -q --quiet -h --help"
+    local i command=""
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            info | test | extract | clean | help)
+                command=${words[i]}
+                break
+                ;;
+        esac
+    done
+
+    if [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "$commands --version --help" -- "$cur"))
+        return
+    fi
+
+    case $prev in
+        --files-from | --password-file)
+            _filedir
+            return
+            ;;
+        -o | --output)
+            _filedir -d
+            return
+            ;;
+        -j | --jobs)
+            COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 1)")" -- "$cur"))
+            return
+            ;;
+    esac
+
+    local options
+    case $command in
+        info) options="--json -r --recursive --files-from -0 --null -j --jobs -h --help" ;;
+        test | clean) options=$password_options ;;
+        extract) options="-o --output --no-clobber --keep-paths $password_options" ;;
+        help)
+            COMPREPLY=($(compgen -W "info test extract clean" -- "$cur"))
+            return
+            ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+    _filedir
+}
+complete -F _unquelm_cli unquelm-cli

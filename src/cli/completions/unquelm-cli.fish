@@ -1,0 +1,30 @@
+# fish completion for unquelm-cli
+
+set -l commands info test extract clean help
+complete -c unquelm-cli -f
+complete -c unquelm-cli -n "not __fish_seen_subcommand_from $commands" -s V -l version -d 'Show the version'
+complete -c unquelm-cli -n "not __fish_seen_subcommand_from $commands" -s h -l help -d 'Show the commands'
+complete -c unquelm-cli -n "not __fish_seen_subcommand_from $commands" -a info -d 'Show the facts of images and the files hidden in them'
+complete -c unquelm-cli -n "not __fish_seen_subcommand_from $commands" -a test -d 'Check the password and the hidden files without writing them'
+complete -c unquelm-cli -n "not __fish_seen_subcommand_from $commands" -a extract -d 'Write the files hidden in an image into a folder'
+complete -c unquelm-cli -n "not __fish_seen_subcommand_from $commands" -a clean -d 'Remove the hidden files from an image, in place'
+complete -c unquelm-cli -n "not __fish_seen_subcommand_from $commands" -a help -d 'Show the options of a command'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from help" -a "info test extract clean"
+
+complete -c unquelm-cli -n "__fish_seen_subcommand_from info test extract clean" -F
+complete -c unquelm-cli -n "__fish_seen_subcommand_from info test extract clean" -s h -l help -d 'Show the options of the command'
+
+complete -c unquelm-cli -n "__fish_seen_subcommand_from info" -l json -d 'Print one JSON object per file (JSON Lines)'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from info" -s r -l recursive -d 'Walk folders, sorted, without following links'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from info" -l files-from -r -F -d 'Read the paths to examine from FILE'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from info" -s 0 -l null -d 'Paths in --files-from end with a NUL byte'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from info" -s j -l jobs -x -d 'Examine on N threads'
+
+complete -c unquelm-cli -n "__fish_seen_subcommand_from test extract clean" -l password-file -r -F -d 'Read the password from the first line of FILE'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from test extract clean" -l password-stdin -d 'Read the password from the first line of standard input'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from test extract clean" -l json -d 'Print the result as one JSON object'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from test extract clean" -s q -l quiet -d 'No progress and no success line'
+
+complete -c unquelm-cli -n "__fish_seen_subcommand_from extract" -s o -l output -x -a "(__fish_complete_directories)" -d 'The target folder'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from extract" -l no-clobber -d 'Never replace an existing file'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from extract" -l keep-paths -d 'Keep the stored folders of the hidden files below DIR'
