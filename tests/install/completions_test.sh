@@ -40,7 +40,7 @@ if ! fish --no-config -c "source '$dir/unquelm-cli.fish'; complete -C'unquelm-cl
     echo "fish: --keep-paths is not offered after 'unquelm-cli extract image.png --ke'" >&2
     exit 1
 fi
-registered=$(zsh -f -c "fpath=('$dir' \$fpath); autoload -U compinit; compinit -u -d /dev/null; print -r -- \${_comps[unquelm-cli]}")
+registered=$(zsh -f -c "fpath=('$dir' \$fpath); autoload -U compinit; compinit -u -D; print -r -- \${_comps[unquelm-cli]}")
 if [ "$registered" != "_unquelm-cli" ]; then
     echo "zsh: no completion registered for unquelm-cli" >&2
     exit 1
