@@ -1,5 +1,6 @@
 #include "mask_source.h"
 
+#include "candidate_batch.h"
 #include "code_page.h"
 
 #include <algorithm>
@@ -87,22 +88,44 @@ void CMaskSource::SetDigits() {
         m_digits[i] = static_cast<std::size_t>(nRest % m_positions[i].size());
         nRest /= m_positions[i].size();
     }
+    m_strCurrent.clear();
+    m_offsets.clear();
+    for (std::size_t i = 0; i < m_positions.size(); ++i) {
+        m_offsets.push_back(m_strCurrent.size());
+        m_strCurrent += m_positions[i][m_digits[i]];
+    }
+}
+
+void CMaskSource::Turn() {
+    ++m_nIndex;
+    // the odometer: the last position turns, carrying into the ones before it. Only a class turns, and
+    // its characters are one byte each, so the turned byte is written in place.
+    for (std::size_t i = m_positions.size(); i-- > 0;) {
+        const std::vector<std::string>& characters = m_positions[i];
+        if (characters.size() == 1)
+            continue;
+        const bool bCarry = ++m_digits[i] == characters.size();
+        if (bCarry)
+            m_digits[i] = 0;
+        m_strCurrent[m_offsets[i]] = characters[m_digits[i]][0];
+        if (!bCarry)
+            break;
+    }
 }
 
 bool CMaskSource::Next(std::string& strCandidate) {
     if (m_nIndex >= m_nTotal)
         return false;
-    strCandidate.clear();
-    for (std::size_t i = 0; i < m_positions.size(); ++i)
-        strCandidate += m_positions[i][m_digits[i]];
-    ++m_nIndex;
-    // the odometer: the last position turns, carrying into the ones before it
-    for (std::size_t i = m_positions.size(); i-- > 0;) {
-        if (++m_digits[i] < m_positions[i].size())
-            break;
-        m_digits[i] = 0;
-    }
+    strCandidate = m_strCurrent;
+    Turn();
     return true;
+}
+
+bool CMaskSource::Fill(CCandidateBatch& batch, std::size_t nMax) {
+    const std::size_t nBefore = batch.Count();
+    for (; batch.Count() < nMax && m_nIndex < m_nTotal; Turn())
+        batch.Add(m_strCurrent);
+    return batch.Count() > nBefore;
 }
 
 uint64_t CMaskSource::Skip(uint64_t nCount) {

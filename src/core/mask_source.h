@@ -17,17 +17,24 @@ public:
     bool Parse(const std::string& strMask, int nCodePage, std::string& strReason);
 
     bool Next(std::string& strCandidate) override;
+    // The candidates go into the batch straight from the odometer.
+    bool Fill(CCandidateBatch& batch, std::size_t nMax) override;
     uint64_t Skip(uint64_t nCount) override;
     // UINT64_MAX for a mask with more candidates than that.
     uint64_t Total() const override { return m_nTotal; }
     double Fraction() const override;
 
 private:
-    // The candidate at index m_nIndex into the position digits.
+    // The candidate at index m_nIndex into the position digits and the current candidate.
     void SetDigits();
+    // Moves on to the next candidate.
+    void Turn();
 
     std::vector<std::vector<std::string>> m_positions;
     std::vector<std::size_t> m_digits;
+    // the candidate at m_nIndex, and where each position's bytes start in it
+    std::string m_strCurrent;
+    std::vector<std::size_t> m_offsets;
     uint64_t m_nTotal = 0;
     uint64_t m_nIndex = 0;
 };

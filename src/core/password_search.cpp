@@ -175,7 +175,6 @@ ESearchEnd CPasswordSearch::Run(CCandidateSource& source, uint64_t nSkip, const 
         }
     };
 
-    std::string strCandidate;
     while (!m_bStop.load()) {
         CCandidateBatch* pBatch = nullptr;
         {
@@ -190,9 +189,7 @@ ESearchEnd CPasswordSearch::Run(CCandidateSource& source, uint64_t nSkip, const 
         if (pBatch == nullptr)
             continue;
         pBatch->Clear(m_nFilled);
-        while (pBatch->Count() < m_nBatchSize && source.Next(strCandidate))
-            pBatch->Add(strCandidate);
-        const bool bExhausted = pBatch->Count() == 0;
+        const bool bExhausted = !source.Fill(*pBatch, m_nBatchSize);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_fFraction = source.Fraction();

@@ -1,5 +1,6 @@
 // The candidate sources of password recovery: wordlist lines across the reader's pieces, line ends and
 // over-long lines; masks skipped by arithmetic landing where stepping lands; the rule sets' variants.
+#include "candidate_batch.h"
 #include "mask_source.h"
 #include "rule_source.h"
 #include "wordlist_source.h"
@@ -71,6 +72,17 @@ TEST(MaskSourceTest, SkippingLandsWhereSteppingLands) {
     EXPECT_EQ(all.front(), "x0A?");
     EXPECT_EQ(all[1], "x0B?");
     EXPECT_EQ(all.back(), "x9Z?");
+    // batches are filled straight from the odometer, in the same order
+    CMaskSource filled;
+    ASSERT_TRUE(filled.Parse("x?d?u??", 1252, strReason));
+    ASSERT_TRUE(filled.Skip(3) == 3);
+    CCandidateBatch batch;
+    batch.Clear(3);
+    while (filled.Fill(batch, batch.Count() + 100)) {
+    }
+    ASSERT_EQ(batch.Count(), 257u);
+    for (std::size_t i = 0; i < batch.Count(); ++i)
+        EXPECT_EQ(batch.At(i), all[i + 3]);
     for (uint64_t nSkip : {0u, 1u, 25u, 26u, 27u, 259u, 260u, 1000u}) {
         SCOPED_TRACE(nSkip);
         CMaskSource skipped;
