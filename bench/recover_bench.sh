@@ -36,6 +36,7 @@ image=$repo/tests/data/image.png
 
 echo "verifier_trial_bench ($repetitions repetitions)..." >&2
 "$trial_bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_format=json --benchmark_out="$work/trials.json" >/dev/null
 
 # run CARRIER MASK THREADS: "candidates-per-second cpu-seconds load" of the whole command, the rate as
