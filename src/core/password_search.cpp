@@ -179,7 +179,11 @@ ESearchEnd CPasswordSearch::Run(CCandidateSource& source, uint64_t nSkip, const 
         CCandidateBatch* pBatch = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_batchFree.wait_for(lock, g_tickInterval / 2, [this] { return !m_free.empty() || m_bStop.load(); });
+            m_batchFree.wait_for(lock, g_tickInterval / 2,
+                                 [this] { return !m_free.empty() || m_bStop.load() || m_nRunning == 0; });
+            // no worker left (none could make its check): nothing would empty the batches
+            if (m_nRunning == 0)
+                break;
             if (!m_free.empty() && !m_bStop.load()) {
                 pBatch = m_free.back();
                 m_free.pop_back();
