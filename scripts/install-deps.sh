@@ -10,7 +10,7 @@ packages=(
     libcrypto++-dev libzip-dev libgraphicsmagick++1-dev graphicsmagick
     libgtest-dev libgmock-dev libbenchmark-dev
     openssl zip unzip fp-utils xvfb xauth
-    libcli11-dev parallel hyperfine libimage-exiftool-perl
+    libcli11-dev parallel hyperfine libimage-exiftool-perl time
     scdoc man-db librsvg2-bin xdg-utils desktop-file-utils appstream lintian
     bash-completion zsh fish
 )

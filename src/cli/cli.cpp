@@ -3,6 +3,7 @@
 #include "cli_report.h"
 #include "extract_command.h"
 #include "info_command.h"
+#include "recover_command.h"
 #include "test_command.h"
 
 #include "unquelm_version.h"
@@ -18,6 +19,7 @@ std::vector<std::unique_ptr<CCliCommand>> MakeCommands() {
     commands.push_back(std::make_unique<CTestCommand>());
     commands.push_back(std::make_unique<CExtractCommand>());
     commands.push_back(std::make_unique<CCleanCommand>());
+    commands.push_back(std::make_unique<CRecoverCommand>());
     return commands;
 }
 

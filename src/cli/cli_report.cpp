@@ -2,8 +2,11 @@
 
 #include "cli_command.h"
 #include "json_writer.h"
+#include "terminal.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -45,6 +48,12 @@ std::string EscapeControls(const std::string& strText) {
         }
     }
     return strOut;
+}
+
+bool ErrorStreamTakesEscapes() {
+    const char* szTerm = std::getenv("TERM");
+    return IsTerminal(EStandardStream::Error) && szTerm != nullptr && *szTerm != '\0' &&
+           std::strcmp(szTerm, "dumb") != 0;
 }
 
 int ExitCodeOf(ERunError eKind) {

@@ -13,6 +13,10 @@
 // \xNN, so that a name cannot drive the terminal.
 std::string EscapeControls(const std::string& strText);
 
+// True when stderr is a terminal that understands escape codes (TERM set and not "dumb"): only then
+// is progress redrawn in place.
+bool ErrorStreamTakesEscapes();
+
 // The exit code for a kind of failure.
 int ExitCodeOf(ERunError eKind);
 

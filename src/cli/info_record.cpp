@@ -34,16 +34,6 @@ const char* FormatWord(int32_t nImageType) {
     }
 }
 
-std::string Hex(const std::string& strBytes) {
-    static const char aDigits[] = "0123456789abcdef";
-    std::string strHex;
-    for (unsigned char c : strBytes) {
-        strHex += aDigits[c >> 4];
-        strHex += aDigits[c & 15];
-    }
-    return strHex;
-}
-
 } // namespace
 
 SInfoRecord ExamineFile(const std::string& strPath) {
@@ -113,7 +103,7 @@ std::string InfoJsonLine(const SInfoRecord& r) {
     auto boolean = [](bool bKnown, bool b) { return bKnown ? std::string(b ? "true" : "false") : std::string("null"); };
     std::string s = "{\"schema\": 1, \"path\": " + JsonString(r.strPath);
     if (!IsValidUtf8(r.strPath))
-        s += ", \"path_hex\": \"" + Hex(r.strPath) + "\"";
+        s += ", \"path_hex\": \"" + HexBytes(r.strPath) + "\"";
     s += std::string(", \"status\": ") + (r.bReadable ? "\"ok\"" : "\"unreadable\"");
     if (!r.bReadable)
         s += ", \"error\": " + JsonString(r.strError);

@@ -80,3 +80,13 @@ bool IsValidUtf8(const std::string& strText) {
     }
     return true;
 }
+
+std::string HexBytes(const std::string& strBytes) {
+    static const char aDigits[] = "0123456789abcdef";
+    std::string strHex;
+    for (unsigned char c : strBytes) {
+        strHex += aDigits[c >> 4];
+        strHex += aDigits[c & 15];
+    }
+    return strHex;
+}

@@ -7,6 +7,9 @@
 // The text (UTF-8) as a quoted JSON string.
 std::string JsonString(const std::string& strUtf8);
 
+// The bytes in lower-case hex, as the *_hex fields give bytes that are no text.
+std::string HexBytes(const std::string& strBytes);
+
 // Length of the well-formed UTF-8 sequence at the start of p (nLeft bytes), or 0 when it is not one.
 size_t Utf8SequenceAt(const unsigned char* p, size_t nLeft);
 

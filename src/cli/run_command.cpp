@@ -22,13 +22,6 @@
 
 namespace {
 
-// Stderr gets a redrawn bar only on a terminal that understands escape codes.
-bool ErrorStreamTakesEscapes() {
-    const char* szTerm = std::getenv("TERM");
-    return IsTerminal(EStandardStream::Error) && szTerm != nullptr && *szTerm != '\0' &&
-           std::strcmp(szTerm, "dumb") != 0;
-}
-
 // A private empty folder for a test run, removed with what the run made in it (folders only).
 class CScratchFolder {
 public:

@@ -7,6 +7,7 @@
 #include "run_error.h"
 #include "run_output.h"
 #include "run_progress.h"
+#include "verifier_check.h"
 
 #include <memory>
 
@@ -44,8 +45,9 @@ int CQuelmProject::Execute(CWindowPort* pWindow) {
             ReportRunError({ERunError::ProtectionUnavailable, m_strSourcePath, 0, {}});
             return 0;
         }
-        std::string strText = pProtector->DecryptHexText(m_strVerifier, run.strPassword);
-        if (strText != g_szVerifierText) {
+        // the same check as password recovery makes for each candidate
+        std::unique_ptr<CVerifierCheck> pCheck = pProtector->MakeVerifierCheck(m_strVerifier, g_szVerifierText);
+        if (!pCheck->Matches(run.strPassword)) {
             ReportRunError({ERunError::WrongPassword, m_strSourcePath, 0, {}});
             return 0;
         }
