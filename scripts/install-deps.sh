@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     openssl zip unzip fp-utils xvfb xauth
     libcli11-dev parallel hyperfine libimage-exiftool-perl
+    libhivex-dev nlohmann-json3-dev
 )
 
 missing=()
