@@ -175,7 +175,8 @@ void WriteDpapiParseCorpus(const std::filesystem::path& root) {
     write("masterkey-aes", 1, MakeMasterKeyFile(strGuid, strMasterKey, strPreKey, EDpapiSuite::Aes256Sha512, 1000));
     write("masterkey-3des", 1, MakeMasterKeyFile(strGuid, strMasterKey, strPreKey, EDpapiSuite::TripleDesSha1, 1000));
     write("masterkey-lines", 2, "# keys\n{" + strGuid + "}:" + std::string(40, 'a') + "\r\n");
-    write("dpapi-system", 2, "dpapi_machinekey:0x" + std::string(40, '1') + "\ndpapi_userkey:0x" + std::string(40, '2'));
+    write("dpapi-system", 2,
+          "dpapi_machinekey:0x" + std::string(40, '1') + "\ndpapi_userkey:0x" + std::string(40, '2'));
 }
 
 } // namespace

@@ -22,8 +22,9 @@ protected:
 
     std::string Carrier(bool bZip = false) {
         CPayloadWriter writer = CPayloadWriter::FromImageFile(TestDataPath("image.png"));
-        writer.SetChunkSizes({9, 4096}).AddFile("notes.txt", "notes of the analyst").AddFile("big.bin",
-                                                                                             std::string(6000, 'b'));
+        writer.SetChunkSizes({9, 4096})
+            .AddFile("notes.txt", "notes of the analyst")
+            .AddFile("big.bin", std::string(6000, 'b'));
         if (bZip)
             writer.SetZipStream();
         WriteFileBytes(Image(), m_keys.BuildCarrier(writer, Mode(), "payload pw"));
@@ -48,8 +49,8 @@ protected:
         return {"--windows-keys", m_keys.SystemFolder(), "--dpapi-system-file", Secret("system", strDpapiSystemHex)};
     }
     SCliResult Extract(const std::vector<std::string>& keyOptions, const std::string& strPassword = "payload pw") {
-        std::vector<std::string> args = {"extract", Image(), "-o", Out(), "-q", "--password-file",
-                                         Secret("payload", strPassword + "\n")};
+        std::vector<std::string> args = {
+            "extract", Image(), "-o", Out(), "-q", "--password-file", Secret("payload", strPassword + "\n")};
         args.insert(args.end(), keyOptions.begin(), keyOptions.end());
         return RunCapture(args);
     }
@@ -124,8 +125,11 @@ TEST_P(CliWindowsKeysTest, RefusalsTellWhatIsWrong) {
         {"wrong account secret", KeyOptions("Summer2024!", strOtherSystem), "payload pw", g_nExitProtectionUnavailable,
          "master key " + strGuid},
         {"wrong payload password", KeyOptions(), "payload px", g_nExitWrongPassword, "wrong password"},
-        {"master key not there", {"--windows-keys", strEmpty, "--account-password-file", Secret("a", "x")},
-         "payload pw", g_nExitProtectionUnavailable, "holds master key " + strGuid},
+        {"master key not there",
+         {"--windows-keys", strEmpty, "--account-password-file", Secret("a", "x")},
+         "payload pw",
+         g_nExitProtectionUnavailable,
+         "holds master key " + strGuid},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -197,7 +201,8 @@ TEST_P(CliWindowsKeysTest, InfoNamesTheMasterKeyAndWhetherTheKeysOpenIt) {
 
     args.push_back("--json");
     SCliResult json = RunCapture(args);
-    EXPECT_NE(json.strOut.find("\"masterkey_guid\": \"" + strGuid + "\", \"keys_hold_masterkey\": true, "
+    EXPECT_NE(json.strOut.find("\"masterkey_guid\": \"" + strGuid +
+                               "\", \"keys_hold_masterkey\": true, "
                                "\"keys_open_masterkey\": true}"),
               std::string::npos)
         << json.strOut;

@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 CWindowsKeys::CWindowsKeys()
     : m_strUserGuid(RandomGuid()), m_strUserKey(RandomMasterKey()), m_strMachineGuid(RandomGuid()),
-      m_strMachineKey(RandomMasterKey()), m_strDpapiSystem(std::string("\1\0\0\0", 4) + RandomMasterKey().substr(0, 40)) {
+      m_strMachineKey(RandomMasterKey()),
+      m_strDpapiSystem(std::string("\1\0\0\0", 4) + RandomMasterKey().substr(0, 40)) {
     SDpapiSystem system;
     DpapiSystemFromBytes(m_strDpapiSystem, system);
     fs::create_directories(UserFolder());
