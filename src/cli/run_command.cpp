@@ -139,7 +139,8 @@ int CRunCommand::OpenWithWindowsKeys(const CQuelmProject& project, CCliReporter&
                          "no given key folder or master key holds master key " + strGuid});
         return reporter.ExitCode();
     }
-    const std::string strFile = pKeys->FindMasterKeyFile(strGuid);
+    const std::string strFile =
+        pKeys->HasDecryptedMasterKey(strGuid) ? std::string() : pKeys->FindMasterKeyFile(strGuid);
     if (!strFile.empty() && m_windowsKeys.LacksAccountSecret() && m_bCanPrompt &&
         pKeys->SidOfFile(strFile) != g_szSystemSid) {
         std::string strAccountPassword;

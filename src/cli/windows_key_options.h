@@ -34,6 +34,8 @@ private:
     std::string m_strAccountHashFile;
     std::string m_strDpapiSystemFile;
     std::string m_strMasterKeyFile;
+    std::string m_strSystemHive;
+    std::string m_strSecurityHive;
 };
 
 // The prompt for the account password when a user's master key needs it and no file gave it.

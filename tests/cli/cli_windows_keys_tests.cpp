@@ -91,6 +91,9 @@ TEST_P(CliWindowsKeysTest, OtherWaysToGiveTheKeys) {
         ways.push_back({"--windows-keys", m_keys.ProtectFolder(), "--account-hash-file", Secret("hash", strSha1)});
     } else {
         const std::string strHex = m_keys.DpapiSystemHex();
+        m_keys.WriteHives(m_dir.File("SYSTEM"), m_dir.File("SECURITY"));
+        ways.push_back({"--windows-keys", m_keys.SystemFolder(), "--system-hive", m_dir.File("SYSTEM"),
+                        "--security-hive", m_dir.File("SECURITY")});
         ways.push_back({"--windows-keys", m_keys.ProtectFolder(), "--dpapi-system-file",
                         Secret("printed", "dpapi_machinekey:0x" + strHex.substr(8, 40) + "\ndpapi_userkey:0x" +
                                               strHex.substr(48) + "\n")});
@@ -220,6 +223,9 @@ TEST_P(CliWindowsKeysTest, SecretFilesThatCannotBeUsedAreUsageErrors) {
         {"--windows-keys", m_keys.ProtectFolder(), "--dpapi-system-file", Secret("bad", "0102")},
         {"--windows-keys", m_keys.ProtectFolder(), "--account-hash-file", Secret("bad", "zz")},
         {"--masterkey-file", Secret("bad", "not a key line")},
+        {"--windows-keys", m_keys.ProtectFolder(), "--system-hive", Secret("hive", "no hive"), "--security-hive",
+         Secret("hive", "no hive")},
+        {"--windows-keys", m_keys.ProtectFolder(), "--system-hive", Secret("hive", "no hive")},
     };
     for (const auto& keyOptions : cases) {
         SCOPED_TRACE(keyOptions[keyOptions.size() - 2]);

@@ -6,6 +6,7 @@
 #include "offline_key_store.h"
 #include "payload_writer.h"
 #include "protector.h"
+#include "registry_hive_writer.h"
 
 #include <filesystem>
 
@@ -55,4 +56,11 @@ std::shared_ptr<COfflineKeyStore> CWindowsKeys::Store() const {
     DpapiSystemFromBytes(m_strDpapiSystem, system);
     pStore->SetDpapiSystem(system);
     return pStore;
+}
+
+void CWindowsKeys::WriteHives(const std::string& strSystemPath, const std::string& strSecurityPath) const {
+    SMachineHives hives =
+        MakeMachineHives(RandomMasterKey().substr(0, 16), RandomMasterKey().substr(0, 32), m_strDpapiSystem);
+    WriteFileBytes(strSystemPath, hives.strSystem);
+    WriteFileBytes(strSecurityPath, hives.strSecurity);
 }

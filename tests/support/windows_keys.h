@@ -29,6 +29,9 @@ public:
     std::string DpapiSystemHex() const;
     std::string MasterKeyLines() const;
 
+    // Writes the machine's SYSTEM and SECURITY hives, holding its DPAPI_SYSTEM secret.
+    void WriteHives(const std::string& strSystemPath, const std::string& strSecurityPath) const;
+
     // The carrier's bytes, the writer's chunks and verifier protected with the mode's provider under the
     // mode's master key.
     std::string BuildCarrier(CPayloadWriter& writer, int nMode, const std::string& strPassword) const;
