@@ -1,5 +1,6 @@
 // Writes the seed corpora of the fuzz targets with the test payload writer:
 //   make_corpus OUTPUT_FOLDER
+#include "dpapi_writer.h"
 #include "fake_data_protection.h"
 #include "payload_writer.h"
 #include "protector.h"
@@ -156,6 +157,28 @@ void WriteCliArgumentsCorpus(const std::filesystem::path& root) {
     write("extract-help", 2, 0, {"--help"}, "");
 }
 
+// The offline service's readers: a kind byte (0 blob, 1 master key file, 2 secret text) and the bytes,
+// made with the fixed master key, pre-key and entropy the target opens them with.
+void WriteDpapiParseCorpus(const std::filesystem::path& root) {
+    std::filesystem::path folder = root / "dpapi_parse";
+    std::filesystem::create_directories(folder);
+    auto write = [&](const char* szName, char nKind, const std::string& strBytes) {
+        WriteFileBytes((folder / szName).string(), std::string(1, nKind) + strBytes);
+    };
+    const std::string strMasterKey(64, 'K');
+    const std::string strPreKey(20, 'P');
+    const std::string strGuid = "0c5c2c06-0e59-4ea6-92a8-5d1d2b4fa1c3";
+    const std::string strDescription("d\0\0\0", 4);
+    write("blob-aes", 0, MakeDpapiBlob({strGuid, strMasterKey, "payload chunk", "fuzz", strDescription, 0}));
+    write("blob-3des-xp", 0,
+          MakeDpapiBlob({strGuid, strMasterKey, "x", "fuzz", strDescription, 4, EDpapiSuite::TripleDesSha1, true}));
+    write("masterkey-aes", 1, MakeMasterKeyFile(strGuid, strMasterKey, strPreKey, EDpapiSuite::Aes256Sha512, 1000));
+    write("masterkey-3des", 1, MakeMasterKeyFile(strGuid, strMasterKey, strPreKey, EDpapiSuite::TripleDesSha1, 1000));
+    write("masterkey-lines", 2, "# keys\n{" + strGuid + "}:" + std::string(40, 'a') + "\r\n");
+    write("dpapi-system", 2,
+          "dpapi_machinekey:0x" + std::string(40, '1') + "\ndpapi_userkey:0x" + std::string(40, '2'));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -196,5 +219,6 @@ int main(int argc, char** argv) {
     WriteProtectedZipCorpus(argv[1]);
     WriteCodePageCorpus(argv[1]);
     WriteCliArgumentsCorpus(argv[1]);
+    WriteDpapiParseCorpus(argv[1]);
     return 0;
 }

@@ -13,6 +13,7 @@ packages=(
     libcli11-dev parallel hyperfine libimage-exiftool-perl time
     scdoc man-db librsvg2-bin xdg-utils desktop-file-utils appstream lintian
     bash-completion zsh fish
+    libhivex-dev nlohmann-json3-dev
 )
 
 missing=()

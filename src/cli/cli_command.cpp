@@ -14,7 +14,7 @@ const char* const g_szExitCodesHelp = "Exit codes:\n"
                                       "  5    wrong password\n"
                                       "  6    hidden files damaged\n"
                                       "  7    cannot write the output\n"
-                                      "  8    protection not available here (Windows account protection)\n"
+                                      "  8    protection not available here (Windows profile; no key opens it)\n"
                                       "  130, 143, 129  interrupted by SIGINT, SIGTERM, SIGHUP (outputs removed)\n";
 
 namespace {

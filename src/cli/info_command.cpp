@@ -3,6 +3,7 @@
 #include "cli_report.h"
 #include "info_record.h"
 #include "message_box.h"
+#include "offline_key_store.h"
 #include "path_source.h"
 
 #include <CLI/CLI.hpp>
@@ -21,7 +22,8 @@ namespace {
 // many files there are.
 class CInOrderExaminer {
 public:
-    CInOrderExaminer(CPathSource& source, unsigned nThreads) : m_source(source), m_nThreads(nThreads) {
+    CInOrderExaminer(CPathSource& source, unsigned nThreads, const COfflineKeyStore* pKeys)
+        : m_source(source), m_nThreads(nThreads), m_pKeys(pKeys) {
         m_window.resize(4 * size_t{nThreads} + 4);
     }
 
@@ -65,7 +67,7 @@ private:
                 }
                 nIndex = m_nTaken++;
             }
-            SInfoRecord record = ExamineFile(strPath);
+            SInfoRecord record = ExamineFile(strPath, m_pKeys);
             {
                 std::lock_guard lock(m_mutex);
                 m_window[nIndex % m_window.size()] = std::move(record);
@@ -76,6 +78,7 @@ private:
 
     CPathSource& m_source;
     unsigned m_nThreads;
+    const COfflineKeyStore* m_pKeys;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::optional<SInfoRecord>> m_window;
@@ -91,7 +94,9 @@ std::string CInfoCommand::Description() const {
            "The hidden files are found from the payload's trailer and header alone, so a payload after\n"
            "a damaged or unknown image is still reported. With --json, one JSON object per file\n"
            "(JSON Lines, schema 1) is printed in the order the files were given. Exit code 0 when every\n"
-           "file could be read and is an image or holds hidden files, 4 otherwise.";
+           "file could be read and is an image or holds hidden files, 4 otherwise.\n\n"
+           "For a payload protected by user or machine profile, the master key it needs is shown, and with\n"
+           "--windows-keys whether those keys hold it and whether the given secrets open it (no prompt).";
 }
 
 void CInfoCommand::DefineOptions(CLI::App& app) {
@@ -108,6 +113,7 @@ void CInfoCommand::DefineOptions(CLI::App& app) {
     app.add_option("-j,--jobs", m_nThreads, "examine on N threads (default: every core)")
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u));
+    m_windowsKeys.Define(app);
 }
 
 int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
@@ -124,11 +130,18 @@ int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
         pList = &list;
     }
     CPathSource source(m_paths, pList, m_bNull ? '\0' : '\n', m_bRecursive);
+    std::shared_ptr<COfflineKeyStore> pKeys;
+    if (m_windowsKeys.Given()) {
+        std::string strError;
+        pKeys = m_windowsKeys.Load(strError);
+        if (!pKeys)
+            return UsageError(err, strError);
+    }
 
     // a damaged header is told through the message-box port: it goes to the record of its file
     CMessageBoxSinkGuard messageBox(InfoMessageSink);
     bool bAllExamined = true;
-    CInOrderExaminer examiner(source, m_nThreads);
+    CInOrderExaminer examiner(source, m_nThreads, pKeys.get());
     examiner.Run([&](const SInfoRecord& record) {
         if (!record.IsExamined())
             bAllExamined = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli_command.h"
+#include "windows_key_options.h"
 
 #include <iostream>
 #include <string>
@@ -28,4 +29,5 @@ private:
     bool m_bRecursive = false;
     bool m_bNull = false;
     unsigned m_nThreads = 0;
+    CWindowsKeyOptions m_windowsKeys;
 };

@@ -4,6 +4,7 @@
 #include "code_page.h"
 #include "json_writer.h"
 #include "message_box.h"
+#include "offline_data_protection.h"
 #include "quelm_project.h"
 
 #include <sys/stat.h>
@@ -34,9 +35,25 @@ const char* FormatWord(int32_t nImageType) {
     }
 }
 
+// The master key a profile-protected payload needs, and whether the given keys hold and open it.
+void CheckWindowsKeys(SInfoRecord& record, const std::string& strVerifierHex, const COfflineKeyStore* pKeys) {
+    static const COfflineKeyStore noKeys;
+    SOfflineKeyCheck check = CheckOfflineKeys(pKeys != nullptr ? *pKeys : noKeys, strVerifierHex, pKeys != nullptr);
+    if (!check.bBlob) {
+        record.warnings.push_back("the password verifier is no data-protection blob (" + check.strBlobError + ")");
+        return;
+    }
+    record.strMasterKeyGuid = check.strMasterKeyGuid;
+    record.bKeysGiven = pKeys != nullptr;
+    record.bKeysHold = check.bHeld;
+    record.bKeysOpen = check.bHeld && check.lookup.eState == EMasterKeyState::Opened;
+    if (check.bHeld && !record.bKeysOpen)
+        record.strKeysDetail = check.lookup.strDetail;
+}
+
 } // namespace
 
-SInfoRecord ExamineFile(const std::string& strPath) {
+SInfoRecord ExamineFile(const std::string& strPath, const COfflineKeyStore* pKeys) {
     SInfoRecord record;
     record.strPath = strPath;
     std::vector<std::string> warnings;
@@ -70,6 +87,8 @@ SInfoRecord ExamineFile(const std::string& strPath) {
         const int nCodePage = AnsiCodePage();
         for (const auto& pEntry : project.m_arrPayloadFiles)
             record.files.emplace_back(AnsiToUtf8(pEntry->m_strName, nCodePage), pEntry->m_nSize);
+        if (record.nMode == 3 || record.nMode == 4)
+            CheckWindowsKeys(record, project.m_strPayloadVerifier, pKeys);
     }
     record.warnings = std::move(warnings);
     return record;
@@ -124,7 +143,15 @@ std::string InfoJsonLine(const SInfoRecord& r) {
         s += "{\"name\": " + JsonString(strName) + ", \"size\": " + std::to_string(nSize) + "}";
         szSeparator = ", ";
     }
-    s += "]}\n";
+    s += "]";
+    // profile-protected payloads only: the master key needed, and what the given Windows keys say of it
+    if (r.bPayload && (r.nMode == 3 || r.nMode == 4)) {
+        const bool bGuid = !r.strMasterKeyGuid.empty();
+        s += ", \"masterkey_guid\": " + (bGuid ? JsonString(r.strMasterKeyGuid) : std::string("null"));
+        s += ", \"keys_hold_masterkey\": " + boolean(bGuid && r.bKeysGiven, r.bKeysHold);
+        s += ", \"keys_open_masterkey\": " + boolean(bGuid && r.bKeysGiven, r.bKeysOpen);
+    }
+    s += "}\n";
     return s;
 }
 
@@ -142,6 +169,15 @@ std::string InfoText(const SInfoRecord& r) {
         s += "Count  : " + std::to_string(r.files.size()) + "\n";
         s += std::string("Compressed: ") + (r.bCompressed ? "Yes\n" : "No\n");
         s += std::string("Encrypted: ") + (r.nMode ? "Yes" : "No") + " (" + ProtectionWord(r.nMode) + ")\n";
+        if (!r.strMasterKeyGuid.empty()) {
+            s += "Master key: " + r.strMasterKeyGuid + "\n";
+            if (r.bKeysGiven)
+                s += std::string("Windows keys: ") +
+                     (!r.bKeysHold  ? "do not hold it"
+                      : r.bKeysOpen ? "hold it and open it"
+                                    : "hold it, but do not open it (" + EscapeControls(r.strKeysDetail) + ")") +
+                     "\n";
+        }
         for (const auto& [strName, nSize] : r.files)
             s += "  " + EscapeControls(strName) + "  " + std::to_string(nSize) + " bytes\n";
     }

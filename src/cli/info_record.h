@@ -27,12 +27,21 @@ struct SInfoRecord {
     bool bCompressed = false;
     std::vector<std::pair<std::string, int64_t>> files; // names in UTF-8, sizes as stored
     std::vector<std::string> warnings;                  // messages the reading gave (a damaged header)
+    // profile modes: the master key the password verifier needs, and what the given Windows keys say
+    std::string strMasterKeyGuid;
+    bool bKeysGiven = false;
+    bool bKeysHold = false;
+    bool bKeysOpen = false;
+    std::string strKeysDetail; // why a held master key does not open
 
     // Readable, and an image or a carrier of a payload.
     bool IsExamined() const { return bReadable && (bImage || bPayload); }
 };
 
-SInfoRecord ExamineFile(const std::string& strPath);
+class COfflineKeyStore;
+
+// pKeys: the Windows keys given, or null.
+SInfoRecord ExamineFile(const std::string& strPath, const COfflineKeyStore* pKeys = nullptr);
 // The message-box sink that `info` installs while it examines: a message goes to the record of the
 // examination running on the calling thread.
 int InfoMessageSink(const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons);

@@ -1,14 +1,17 @@
 #include "run_command.h"
 
+#include "account_secrets.h"
 #include "cli_report.h"
 #include "code_page.h"
 #include "json_writer.h"
+#include "offline_data_protection.h"
 #include "output_file.h"
 #include "password_source.h"
 #include "progress_window.h"
 #include "protector.h"
 #include "quelm_project.h"
 #include "terminal.h"
+#include "windows_key_options.h"
 
 #include <CLI/CLI.hpp>
 
@@ -44,6 +47,10 @@ private:
     std::string m_strPath;
 };
 
+bool IsProfileMode(int nMode) {
+    return nMode == 3 || nMode == 4;
+}
+
 std::string JsonOrNull(const std::string& strText) {
     return strText.empty() ? std::string("null") : JsonString(strText);
 }
@@ -60,23 +67,24 @@ std::string CRunCommand::Description() const {
         "standard input (--password-stdin), or, without either, a prompt on the terminal that\n"
         "does not echo. Lines longer than 64 KiB are refused. Progress and messages go to\n"
         "standard error; a failure is one line 'unquelm-cli: PATH: reason'.";
+    const std::string strKeys = std::string("\n\n") + CWindowsKeyOptions::g_szHelp;
     switch (m_eCommand) {
     case ERunCommand::Test:
         return std::string("Proves the password and reads every hidden file of IMAGE to its end (every chunk\n"
                            "unprotected, every zip entry inflated and its CRC checked), writing nothing; prints\n"
                            "each file's SHA-256, size and name.") +
-               szPassword;
+               szPassword + strKeys;
     case ERunCommand::Extract:
         return std::string("Writes the files hidden in IMAGE into the folder DIR, made with its parents when\n"
                            "missing. Files of the same names there are replaced (unless --no-clobber); two hidden\n"
                            "files that land on one name are reported, the later one is kept. Nothing is written\n"
                            "outside DIR; a zip payload keeps its folders.") +
-               szPassword;
+               szPassword + strKeys;
     case ERunCommand::Clean:
         break;
     }
     return std::string("Removes the hidden files from IMAGE: the file is cut back to the image's own bytes.") +
-           szPassword;
+           szPassword + strKeys;
 }
 
 void CRunCommand::DefineOptions(CLI::App& app) {
@@ -103,6 +111,53 @@ void CRunCommand::DefineOptions(CLI::App& app) {
                  : m_eCommand == ERunCommand::Extract ? "print the manifest of the files as one JSON object (schema 1)"
                                                       : "print the result as one JSON object (schema 1)");
     app.add_flag("-q,--quiet", m_bQuiet, "no progress and no success line; failures still go to stderr");
+    m_windowsKeys.Define(app);
+}
+
+int CRunCommand::OpenWithWindowsKeys(const CQuelmProject& project, CCliReporter& reporter, std::ostream& err,
+                                     std::shared_ptr<COfflineKeyStore>& pKeys) {
+    std::string strError;
+    pKeys = m_windowsKeys.Load(strError);
+    if (!pKeys)
+        return UsageError(err, strError);
+    SOfflineKeyCheck check = CheckOfflineKeys(*pKeys, project.m_strVerifier, false);
+    if (!check.bBlob) {
+        reporter.Report({ERunError::PayloadDamaged, m_strImage, 0,
+                         "its password verifier is no data-protection blob (" + check.strBlobError + ")"});
+        return reporter.ExitCode();
+    }
+    const std::string& strGuid = check.strMasterKeyGuid;
+    if (!check.bHeld) {
+        reporter.Report({ERunError::ProtectionUnavailable, m_strImage, 0,
+                         "no given key folder or master key holds master key " + strGuid});
+        return reporter.ExitCode();
+    }
+    const std::string strFile =
+        pKeys->HasDecryptedMasterKey(strGuid) ? std::string() : pKeys->FindMasterKeyFile(strGuid);
+    if (!strFile.empty() && m_windowsKeys.LacksAccountSecret() && m_bCanPrompt &&
+        pKeys->SidOfFile(strFile) != g_szSystemSid) {
+        std::string strAccountPassword;
+        if (!ReadPasswordFromTerminal(g_szAccountPasswordPrompt, strAccountPassword)) {
+            reporter.Report({ERunError::Failed, {}, 0, "no account password was read from the terminal"});
+            return reporter.ExitCode();
+        }
+        pKeys->AddAccountSecret(AccountSecretFromPassword(strAccountPassword));
+    }
+    SMasterKeyLookup lookup = pKeys->OpenMasterKey(strGuid);
+    switch (lookup.eState) {
+    case EMasterKeyState::Opened:
+        return -1;
+    case EMasterKeyState::Damaged:
+        reporter.Report({ERunError::ProtectionUnavailable, lookup.strPath, 0,
+                         "the master key file is damaged (" + lookup.strDetail + ")"});
+        break;
+    case EMasterKeyState::Locked:
+    case EMasterKeyState::NotFound:
+        reporter.Report({ERunError::ProtectionUnavailable, m_strImage, 0,
+                         "master key " + strGuid + " in " + lookup.strPath + " does not open: " + lookup.strDetail});
+        break;
+    }
+    return reporter.ExitCode();
 }
 
 int CRunCommand::TakePassword(std::string& strPassword, CCliReporter& reporter, std::ostream& err) {
@@ -155,6 +210,18 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
         return reporter.ExitCode();
     }
     project.AdoptPayload();
+
+    // the offline service stands in for the Windows one while this run lasts
+    std::shared_ptr<COfflineKeyStore> pKeys;
+    std::optional<COfflineDataProtectionBinding> offlineService;
+    if (m_windowsKeys.Given() && IsProfileMode(project.m_nMode)) {
+        if (int nExit = OpenWithWindowsKeys(project, reporter, err, pKeys); nExit >= 0) {
+            if (nExit != g_nExitUsage)
+                PrintResult(project, reporter, false, out);
+            return nExit;
+        }
+        offlineService.emplace(pKeys);
+    }
 
     // only a mode with a provider proves a password; any other mode is released without one
     std::unique_ptr<CProtector> pProtector(CreateProtector(project.m_nMode));

@@ -4,12 +4,15 @@
 #pragma once
 
 #include "cli_command.h"
+#include "windows_key_options.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 class CQuelmProject;
 class CCliReporter;
+class COfflineKeyStore;
 
 enum class ERunCommand { Test, Extract, Clean };
 
@@ -33,6 +36,11 @@ protected:
 private:
     // Takes the password from the chosen source; an exit code when that fails, else -1.
     int TakePassword(std::string& strPassword, CCliReporter& reporter, std::ostream& err);
+    // Loads the Windows keys and opens the master key the payload needs, asking for the account
+    // password on the terminal when a user's key needs it and no file gave it; an exit code when the
+    // keys cannot open the payload, else -1.
+    int OpenWithWindowsKeys(const CQuelmProject& project, CCliReporter& reporter, std::ostream& err,
+                            std::shared_ptr<COfflineKeyStore>& pKeys);
     // Tells about files kept, refused names and outputs written twice.
     void ReportFiles(const CQuelmProject& project, CCliReporter& reporter) const;
     void PrintResult(const CQuelmProject& project, const CCliReporter& reporter, bool bDone, std::ostream& out) const;
@@ -50,6 +58,7 @@ private:
     bool m_bQuiet = false;
     bool m_bNoClobber = false;
     bool m_bKeepPaths = false;
+    CWindowsKeyOptions m_windowsKeys;
     // the folder the run writes to: the output folder, or for a test a private empty one
     std::string m_strTarget;
 };

@@ -89,7 +89,7 @@ std::string RunErrorReason(const CRunError& error) {
     case ERunError::WrongPassword:
         return "wrong password";
     case ERunError::ProtectionUnavailable:
-        return "protected for a Windows account; it can only be opened on that account or with its keys";
+        return with("protected for a Windows account; it can only be opened on that account or with its keys");
     case ERunError::NotAnImage:
         return with("not a readable image");
     case ERunError::PayloadDamaged:

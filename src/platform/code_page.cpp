@@ -176,6 +176,22 @@ std::string Utf8ToAnsi(const std::string& strUtf8, int nCodePage) {
     return strOut;
 }
 
+std::string Utf8ToUtf16Le(const std::string& strUtf8) {
+    CIconv conv("UTF-16LE", "UTF-8");
+    if (!conv.IsOpen())
+        return {};
+    std::string strOut;
+    const char* pIn = strUtf8.data();
+    size_t nLeft = strUtf8.size();
+    while (!conv.Convert(pIn, nLeft, strOut)) {
+        strOut += "\xfd\xff";
+        size_t nSkip = std::min(Utf8SequenceLength(static_cast<unsigned char>(*pIn)), nLeft);
+        pIn += nSkip;
+        nLeft -= nSkip;
+    }
+    return strOut;
+}
+
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return false;

@@ -30,6 +30,9 @@ std::string AnsiToUtf8(const std::string& strAnsi, int nCodePage);
 // UTF-8 to ANSI bytes. A character the code page lacks becomes '?', as on Windows.
 std::string Utf8ToAnsi(const std::string& strUtf8, int nCodePage);
 
+// UTF-8 to UTF-16LE bytes, as Windows keeps account passwords and SIDs; a byte that is no UTF-8 becomes U+FFFD.
+std::string Utf8ToUtf16Le(const std::string& strUtf8);
+
 // Compares two ANSI texts without regard to letter case (ASCII letters; the trailer signature and
 // the other texts compared this way are ASCII).
 bool EqualsNoCase(const std::string& a, const std::string& b);

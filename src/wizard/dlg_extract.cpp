@@ -10,6 +10,7 @@
 #include "qt_window_port.h"
 #include "quelm_project.h"
 #include "resource_ids.h"
+#include "windows_keys_button.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -70,6 +71,7 @@ void CDlgExtract::OnInitDialog() {
     m_pProgress = Item<QProgressBar>(IDC_PROGRESS);
     m_pCleanBox = Item<QCheckBox>(IDC_CLEAN);
     m_pStatus->setWordWrap(false);
+    m_pWindowsKeys = new CWindowsKeysButton(m_pPassword);
     UpdateData(false);
 
     SetupPageBanner(m_pBanner);
@@ -99,6 +101,7 @@ void CDlgExtract::OnSetActive() {
     const bool bProtected = theProject.m_nMode > 0;
     m_pPasswordPrompt->setVisible(bProtected);
     m_pPassword->setVisible(bProtected);
+    m_pWindowsKeys->Update(theProject.m_nMode, theProject.m_strSourcePath);
     UpdateData(false);
     m_pTargetBox->setEnabled(true);
     m_pBrowse->setEnabled(true);

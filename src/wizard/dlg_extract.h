@@ -9,6 +9,7 @@
 
 class CCaptionBanner;
 class CIconButton;
+class CWindowsKeysButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -53,4 +54,5 @@ private:
     QProgressBar* m_pProgress = nullptr;
     QCheckBox* m_pCleanBox = nullptr;
     CCaptionBanner* m_pBanner = nullptr;
+    CWindowsKeysButton* m_pWindowsKeys = nullptr; // opens payloads of modes 3 and 4 with copied keys
 };

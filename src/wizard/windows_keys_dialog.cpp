@@ -1,0 +1,116 @@
+#include "windows_keys_dialog.h"
+
+#include "account_secrets.h"
+#include "chooser_seam.h"
+#include "message_box.h"
+#include "offline_data_protection.h"
+#include "offline_key_store.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+QLineEdit* WithBrowse(QFormLayout* pForm, const QString& strLabel, QWidget* pParent, QPushButton*& pBrowse) {
+    auto* pRow = new QHBoxLayout;
+    auto* pBox = new QLineEdit(pParent);
+    pBrowse = new QPushButton(QStringLiteral("Browse…"), pParent);
+    pRow->addWidget(pBox, 1);
+    pRow->addWidget(pBrowse);
+    pForm->addRow(strLabel, pRow);
+    return pBox;
+}
+
+std::string PathOf(const QLineEdit* pBox) {
+    return QFile::encodeName(pBox->text().trimmed()).toStdString();
+}
+
+} // namespace
+
+CWindowsKeysDialog::CWindowsKeysDialog(std::string strVerifierHex, QWidget* pParent)
+    : QDialog(pParent), m_strVerifierHex(std::move(strVerifierHex)) {
+    setWindowTitle(QStringLiteral("Windows keys"));
+    auto* pForm = new QFormLayout(this);
+    QPushButton* pBrowseFolder = nullptr;
+    QPushButton* pBrowseSystem = nullptr;
+    m_pFolder = WithBrowse(pForm, QStringLiteral("&Key folder (Protect, <SID> or S-1-5-18):"), this, pBrowseFolder);
+    m_pSid = new QLineEdit(this);
+    m_pSid->setPlaceholderText(QStringLiteral("from the folder's name"));
+    pForm->addRow(QStringLiteral("&SID:"), m_pSid);
+    m_pAccountPassword = new QLineEdit(this);
+    m_pAccountPassword->setEchoMode(QLineEdit::Password);
+    pForm->addRow(QStringLiteral("&Account password:"), m_pAccountPassword);
+    m_pDpapiSystem = WithBrowse(pForm, QStringLiteral("&DPAPI_SYSTEM file:"), this, pBrowseSystem);
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pOk = pButtons->button(QDialogButtonBox::Ok);
+    pForm->addRow(pButtons);
+    connect(pBrowseFolder, &QPushButton::clicked, this, &CWindowsKeysDialog::OnBrowseFolder);
+    connect(pBrowseSystem, &QPushButton::clicked, this, &CWindowsKeysDialog::OnBrowseDpapiSystem);
+    connect(pButtons, &QDialogButtonBox::accepted, this, &CWindowsKeysDialog::OnOk);
+    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CWindowsKeysDialog::OnBrowseFolder() {
+    if (auto strFolder = CChooserSeam::GetExistingDirectory(this, "Select the copied key folder"))
+        m_pFolder->setText(QFile::decodeName(QByteArray::fromStdString(*strFolder)));
+}
+
+void CWindowsKeysDialog::OnBrowseDpapiSystem() {
+    if (auto strFile = CChooserSeam::GetOpenFileName(this, "All Files (*.*)|*||"))
+        m_pDpapiSystem->setText(QFile::decodeName(QByteArray::fromStdString(*strFile)));
+}
+
+void CWindowsKeysDialog::OnOk() {
+    auto pKeys = std::make_shared<COfflineKeyStore>();
+    const std::string strFolder = PathOf(m_pFolder);
+    if (strFolder.empty()) {
+        QuelmMessageBox("Choose the folder with the copied master key files.", EMessageIcon::Error);
+        return;
+    }
+    pKeys->AddKeyFolder(strFolder);
+    if (!m_pSid->text().trimmed().isEmpty())
+        pKeys->SetSid(m_pSid->text().trimmed().toStdString());
+    if (!m_pAccountPassword->text().isEmpty())
+        pKeys->AddAccountSecret(AccountSecretFromPassword(m_pAccountPassword->text().toStdString()));
+    const std::string strSystemFile = PathOf(m_pDpapiSystem);
+    if (!strSystemFile.empty()) {
+        std::ifstream in(strSystemFile, std::ios::binary);
+        std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SDpapiSystem system;
+        std::string strError;
+        if (!in.good() && !in.eof()) {
+            QuelmMessageBox("Cannot read the DPAPI_SYSTEM file.", EMessageIcon::Error);
+            return;
+        }
+        if (!ParseDpapiSystem(strText, system, strError)) {
+            QuelmMessageBox("The DPAPI_SYSTEM file is " + strError + ".", EMessageIcon::Error);
+            return;
+        }
+        pKeys->SetDpapiSystem(system);
+    }
+    SOfflineKeyCheck check = CheckOfflineKeys(*pKeys, m_strVerifierHex, true);
+    if (!check.bBlob) {
+        QuelmMessageBox("The payload's password verifier is no data-protection blob (" + check.strBlobError + ").",
+                        EMessageIcon::Error);
+        return;
+    }
+    if (!check.bHeld) {
+        QuelmMessageBox("The folder holds no master key " + check.strMasterKeyGuid + ", which this payload needs.",
+                        EMessageIcon::Error);
+        return;
+    }
+    if (check.lookup.eState != EMasterKeyState::Opened) {
+        QuelmMessageBox("Master key " + check.strMasterKeyGuid + " does not open: " + check.lookup.strDetail + ".",
+                        EMessageIcon::Error);
+        return;
+    }
+    m_pKeys = std::move(pKeys);
+    accept();
+}
