@@ -46,9 +46,11 @@ bool ReadFirstChunk(const CRunInputs& run, std::vector<unsigned char>& chunk) {
     if (nChunks == 0)
         return true;
     int32_t nLength = 0;
-    if (!stream.ReadChunkInto(chunk, nLength))
+    const unsigned char* pData = nullptr;
+    if (!stream.ReadChunk(pData, nLength))
         return false;
-    chunk.resize(static_cast<std::size_t>(nLength));
+    // kept beyond the stream's life
+    chunk.assign(pData, pData + nLength);
     return true;
 }
 
