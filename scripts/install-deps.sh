@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     openssl zip unzip fp-utils xvfb xauth
     libcli11-dev parallel hyperfine libimage-exiftool-perl
+    qt6-tools-dev qt6-l10n-tools
+    at-spi2-core python3-pyatspi dbus fonts-noto-cjk pngquant
 )
 
 missing=()
