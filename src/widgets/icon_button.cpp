@@ -138,15 +138,13 @@ void CIconButton::leaveEvent(QEvent* pEvent) {
 
 void CIconButton::focusInEvent(QFocusEvent* pEvent) {
     QPushButton::focusInEvent(pEvent);
-    const Qt::FocusReason eReason = pEvent->reason();
-    m_bKeyboardFocus =
-        eReason == Qt::TabFocusReason || eReason == Qt::BacktabFocusReason || eReason == Qt::ShortcutFocusReason;
+    m_bKeyboardFocus = IsKeyboardFocus(pEvent, m_bKeyboardFocus);
     update();
 }
 
 void CIconButton::focusOutEvent(QFocusEvent* pEvent) {
     QPushButton::focusOutEvent(pEvent);
-    m_bKeyboardFocus = false;
+    m_bKeyboardFocus = IsKeyboardFocus(pEvent, m_bKeyboardFocus);
     CancelHover();
     update();
 }

@@ -37,7 +37,7 @@ public:
 
     bool IsHover() const { return m_bHover; }
     // True while the button has the focus and it came from the keyboard: the focus mark is drawn.
-    bool HasKeyboardFocus() const { return m_bKeyboardFocus; }
+    bool HasKeyboardFocus() const { return hasFocus() && m_bKeyboardFocus; }
     // Marks the button as one that pops up a menu (a child QMenu of the button): assistive technology
     // then sees a menu button whose open menu is its child.
     void SetOpensMenu(bool bOpensMenu) { m_bOpensMenu = bOpensMenu; }

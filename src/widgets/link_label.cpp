@@ -89,14 +89,13 @@ void CLinkLabel::keyPressEvent(QKeyEvent* pEvent) {
 
 void CLinkLabel::focusInEvent(QFocusEvent* pEvent) {
     QLabel::focusInEvent(pEvent);
-    m_bKeyboardFocus = pEvent->reason() == Qt::TabFocusReason || pEvent->reason() == Qt::BacktabFocusReason ||
-                       pEvent->reason() == Qt::ShortcutFocusReason;
+    m_bKeyboardFocus = IsKeyboardFocus(pEvent, m_bKeyboardFocus);
     update();
 }
 
 void CLinkLabel::focusOutEvent(QFocusEvent* pEvent) {
     QLabel::focusOutEvent(pEvent);
-    m_bKeyboardFocus = false;
+    m_bKeyboardFocus = IsKeyboardFocus(pEvent, m_bKeyboardFocus);
     update();
 }
 

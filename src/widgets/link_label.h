@@ -29,7 +29,7 @@ public:
     // Opens the target, as a click on the text does.
     void Activate();
     // True while the label has the focus and it came from the keyboard: the focus mark is drawn.
-    bool HasKeyboardFocus() const { return m_bKeyboardFocus; }
+    bool HasKeyboardFocus() const { return hasFocus() && m_bKeyboardFocus; }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

@@ -2,6 +2,7 @@
 
 #include "hls_color.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -69,6 +70,17 @@ QColor ReadableOn(const QColor& crText, const QColor& crBackground, const QColor
         }
     }
     return to;
+}
+
+bool IsKeyboardFocus(const QFocusEvent* pEvent, bool bWasKeyboardFocus) {
+    const Qt::FocusReason eReason = pEvent->reason();
+    if (eReason == Qt::ActiveWindowFocusReason || eReason == Qt::PopupFocusReason) {
+        return bWasKeyboardFocus;
+    }
+    if (pEvent->lostFocus()) {
+        return false;
+    }
+    return eReason == Qt::TabFocusReason || eReason == Qt::BacktabFocusReason || eReason == Qt::ShortcutFocusReason;
 }
 
 uint32_t ToColorRef(const QColor& color) {

@@ -8,6 +8,8 @@
 
 #include <QColor>
 
+class QFocusEvent;
+
 enum ESystemColor {
     COLOR_MENUTEXT = 7,      // QPalette::WindowText
     COLOR_HIGHLIGHT = 13,    // QPalette::Highlight
@@ -32,6 +34,11 @@ double ContrastRatio(const QColor& crFirst, const QColor& crSecond);
 // crText, moved toward crFallback in tenths until it reaches a contrast of 4.5 with crBackground (or
 // crFallback itself): a theme's accent colour that reads poorly on its own window colour.
 QColor ReadableOn(const QColor& crText, const QColor& crBackground, const QColor& crFallback);
+
+// Whether a widget's focus is marked after the focus event: a focus gained through Tab, Backtab or a
+// shortcut is, one gained otherwise is not; leaving or regaining the window, or a popup, keeps the mark
+// as it was; any other loss of the focus clears it.
+bool IsKeyboardFocus(const QFocusEvent* pEvent, bool bWasKeyboardFocus);
 
 // Conversions between QColor and 0x00BBGGRR values.
 uint32_t ToColorRef(const QColor& color);

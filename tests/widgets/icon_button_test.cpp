@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QIconEngine>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -435,6 +436,13 @@ TEST(IconButtonTest, AFocusMarkShowsOnlyForAFocusThatCameFromTheKeyboard) {
     }
     EXPECT_GE(nDots, marked.width() / 4);
     EXPECT_LT(nDots, marked.width() - 4);
+
+    // the window left and entered again keeps the mark
+    QFocusEvent leaving(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(pButton, &leaving);
+    QFocusEvent returning(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(pButton, &returning);
+    EXPECT_EQ(Render(*pButton), marked);
 
     QTest::keyClick(pButton, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(pEdit->hasFocus());
