@@ -75,6 +75,7 @@ void CDlgExtract::OnInitDialog() {
 
     SetupPageBanner(m_pBanner);
     m_pBanner->SetTitle(tr("Target Directory"));
+    setAccessibleName(m_pBanner->Title());
     m_pTargetBox->setAccessibleName(tr("Target folder"));
     m_pTargetBox->setAccessibleDescription(tr("The folder the hidden files are written to; Enter starts"));
     m_pBrowse->setAccessibleDescription(tr("Chooses the target folder"));

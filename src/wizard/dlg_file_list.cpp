@@ -52,6 +52,7 @@ void CDlgFileList::OnInitDialog() {
     m_pList->header()->setTextElideMode(Qt::ElideRight);
     m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetupPageBanner(m_pBanner);
+    setAccessibleName(tr("Files In Quelmed Image"));
     m_pAdd->LoadIcons(IDI_ADD, 0);
     m_pRemove->LoadIcons(IDI_REMOVE, 0);
     m_pDelAll->LoadIcons(IDI_DELALL, 0);

@@ -68,6 +68,7 @@ void CDlgImage::OnInitDialog() {
     UpdateData(false);
     SetupPageBanner(m_pBanner);
     m_pBanner->SetTitle(tr("Select Image File"));
+    setAccessibleName(m_pBanner->Title());
     m_pPathBox->setAccessibleName(tr("Image file"));
     m_pPathBox->setAccessibleDescription(tr("The carrier image opened with Open; Enter goes on"));
     m_pOpen->setAccessibleDescription(tr("Chooses the carrier image"));

@@ -279,6 +279,21 @@ TEST_F(DesktopUseTest, UnderADarkPaletteTitlesLinkAndButtonsReadAndButtonsStayFl
     EXPECT_EQ(QColor(button.pixel(1, 1)), dark.color(QPalette::Window));
     EXPECT_EQ(QColor(button.pixel(button.width() - 2, button.height() - 2)), dark.color(QPalette::Window));
 
+    // the help menu's pale fills keep a readable caption
+    m_pWizard->OnHelpButton();
+    CIconMenuPopup* pMenu = m_pWizard->HelpMenu();
+    ASSERT_NE(pMenu, nullptr);
+    const QImage menu = pMenu->grab().toImage();
+    const QColor crFill(menu.pixel(menu.width() - 3, menu.height() / 2));
+    double dCaption = 1;
+    for (int nY = 0; nY < menu.height(); ++nY) {
+        for (int nX = 30; nX < menu.width() - 2; ++nX) {
+            dCaption = std::max(dCaption, ContrastRatio(QColor(menu.pixel(nX, nY)), crFill));
+        }
+    }
+    EXPECT_GE(dCaption, 4.5);
+    pMenu->hide();
+
     m_pWizard.reset();
     QApplication::setPalette(light);
 }

@@ -100,6 +100,10 @@ int main(int argc, char* argv[]) {
 
     CDlgWizard wizard;
     wizard.show();
+    wizard.activateWindow();
+    if (!QTest::qWaitForWindowActive(&wizard)) {
+        std::fprintf(stderr, "the wizard did not become active; the focus marks may not show\n");
+    }
     wizard.Page(0)->GetDlgItem(IDC_LINK)->setFocus(Qt::TabFocusReason);
     Snap(&wizard, strOut + "/page0-welcome" + strSuffix + ".png");
     wizard.StartWithImage(strImage);
