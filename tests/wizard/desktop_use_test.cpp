@@ -2,6 +2,7 @@
 // focus chain, Enter in the input boxes, the accessible names, and the contrast of the page titles.
 #include "caption_banner.h"
 #include "chooser_seam.h"
+#include "dlg_extract.h"
 #include "dlg_image.h"
 #include "dlg_wizard.h"
 #include "icon_button.h"
@@ -16,7 +17,10 @@
 #include "temp_dir.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QTranslator>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
@@ -296,6 +300,48 @@ TEST_F(DesktopUseTest, UnderADarkPaletteTitlesLinkAndButtonsReadAndButtonsStayFl
 
     m_pWizard.reset();
     QApplication::setPalette(light);
+}
+
+// Stands for a translation: every text it is asked for comes back in capitals.
+class CCapitalsTranslator : public QTranslator {
+public:
+    QString translate(const char* /*szContext*/, const char* szSource, const char* /*szDisambiguation*/,
+                      int /*nCount*/) const override {
+        return QString::fromUtf8(szSource).toUpper();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(DesktopUseTest, TheTextsOfTheFramePagesAndProgressGoThroughTheTranslator) {
+    CCapitalsTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    MakeWizard();
+    std::vector<QString> arrTexts;
+    for (const QLabel* pLabel : m_pWizard->findChildren<QLabel*>()) {
+        arrTexts.push_back(pLabel->text());
+    }
+    for (const QAbstractButton* pButton : m_pWizard->findChildren<QAbstractButton*>()) {
+        arrTexts.push_back(pButton->text());
+    }
+    for (const QGroupBox* pBox : m_pWizard->findChildren<QGroupBox*>()) {
+        arrTexts.push_back(pBox->title());
+    }
+    auto* pList = m_pWizard->Page(2)->Item<QTreeWidget>(IDC_FILELIST);
+    arrTexts.push_back(pList->headerItem()->text(0));
+    arrTexts.push_back(pList->headerItem()->text(1));
+    arrTexts.push_back(QAccessible::queryAccessibleInterface(Control(1, IDC_PATH))->text(QAccessible::Name));
+    auto* pExtract = static_cast<CDlgExtract*>(m_pWizard->Page(3));
+    pExtract->OnExtractFile(1, 4);
+    arrTexts.push_back(pExtract->Item<QLabel>(IDC_STATUS)->text());
+    EXPECT_EQ(arrTexts.back(), "UNQUELMING 1 FILE OF 4 FILES");
+    QCoreApplication::removeTranslator(&translator);
+
+    int nTranslated = 0;
+    for (const QString& strText : arrTexts) {
+        EXPECT_EQ(strText, strText.toUpper());
+        nTranslated += strText.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(nTranslated, 20);
 }
 
 TEST_F(DesktopUseTest, TheOpenFilterOffersTiffAndEveryFile) {
