@@ -14,6 +14,8 @@ packages=(
     scdoc man-db librsvg2-bin xdg-utils desktop-file-utils appstream lintian
     bash-completion zsh fish
     libhivex-dev nlohmann-json3-dev
+    qt6-tools-dev qt6-l10n-tools
+    at-spi2-core python3-pyatspi dbus fonts-noto-cjk pngquant
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "payload_layout.h"
 #include "quelm_project.h"
 #include "raw_file.h"
+#include "translate_noop.h"
 
 #include <cstring>
 #include <memory>
@@ -92,7 +93,8 @@ private:
 };
 
 void ReportReadingError() {
-    QuelmMessageBox("Error occured during reading the source image", EMessageIcon::None, EMessageButtons::Ok);
+    QuelmMessageBox(UQ_TRANSLATE_NOOP("Messages", "Error occured during reading the source image"), EMessageIcon::None,
+                    EMessageButtons::Ok);
 }
 
 } // namespace

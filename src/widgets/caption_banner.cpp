@@ -2,6 +2,7 @@
 
 #include "system_colors.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -59,8 +60,15 @@ void CCaptionBanner::paintEvent(QPaintEvent*) {
             // the height names the character cell, ascent plus descent, not the em size
             int nPixelSize = std::max(m_nFontHeight, 1);
             titleFont.setPixelSize(nPixelSize);
-            while (nPixelSize > 1 && QFontMetrics(titleFont).height() > m_nFontHeight)
-                titleFont.setPixelSize(--nPixelSize);
+            if (QFontInfo(titleFont).family().compare(m_strFaceName, Qt::CaseInsensitive) == 0) {
+                while (nPixelSize > 1 && QFontMetrics(titleFont).height() > m_nFontHeight)
+                    titleFont.setPixelSize(--nPixelSize);
+            } else {
+                // The system lacks the face and substitutes one chosen for its language: under a CJK
+                // locale a face whose tall line metrics would shrink the title to a few pixels. The
+                // cell is then taken as the 1.2 em of a typical Latin face, whatever the locale.
+                titleFont.setPixelSize(std::max(qRound(m_nFontHeight / 1.2), 1));
+            }
             m_titleFont = titleFont;
         }
         painter.setFont(*m_titleFont);

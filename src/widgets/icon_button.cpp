@@ -1,9 +1,11 @@
 #include "icon_button.h"
 
+#include "accessible_icon_button.h"
 #include "frame_3d.h"
 #include "system_colors.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,6 +55,7 @@ CIconButton::CIconButton(const QString& strCaption, QWidget* pParent)
     // moves without a button held must arrive too, for the hover border
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    CAccessibleIconButton::InstallFactory();
 }
 
 CIconButton::IconProvider CIconButton::SetIconProvider(IconProvider provider) {
@@ -133,9 +136,17 @@ void CIconButton::leaveEvent(QEvent* pEvent) {
     CancelHover();
 }
 
+void CIconButton::focusInEvent(QFocusEvent* pEvent) {
+    QPushButton::focusInEvent(pEvent);
+    m_bKeyboardFocus = IsKeyboardFocus(pEvent, m_bKeyboardFocus);
+    update();
+}
+
 void CIconButton::focusOutEvent(QFocusEvent* pEvent) {
     QPushButton::focusOutEvent(pEvent);
+    m_bKeyboardFocus = IsKeyboardFocus(pEvent, m_bKeyboardFocus);
     CancelHover();
+    update();
 }
 
 bool CIconButton::event(QEvent* pEvent) {
@@ -165,7 +176,8 @@ void CIconButton::HandFocusOn() {
     for (QWidget* pNext = nextInFocusChain(); pNext != nullptr && pNext != this; pNext = pNext->nextInFocusChain()) {
         if (pNext != pParent && pParent->isAncestorOf(pNext) && pNext->isEnabled() && pNext->isVisible() &&
             (pNext->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
-            pNext->setFocus(Qt::TabFocusReason);
+            // the focus mark travels on only when it was showing here
+            pNext->setFocus(m_bKeyboardFocus ? Qt::TabFocusReason : Qt::OtherFocusReason);
             return;
         }
     }
@@ -255,5 +267,13 @@ void CIconButton::paintEvent(QPaintEvent*) {
             painter.setPen(m_bHover || m_bPressed ? m_crInsideText : m_crOutsideText);
             painter.drawText(rcText, nFlags, strCaption);
         }
+    }
+
+    if (m_bFocused && m_bKeyboardFocus) {
+        // dotted, inside the border, in the caption's colour so that it shows on any face
+        QPen pen(m_bHover || m_bPressed ? m_crInsideText : m_crOutsideText, 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rcItem.adjusted(2, 2, -3, -3));
     }
 }

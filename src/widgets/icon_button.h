@@ -1,7 +1,9 @@
 // CIconButton: the flat push button of the wizard. It shows an icon at its left and its caption centred
 // in the rest, no border while the pointer is elsewhere, a raised one-pixel border while the pointer rests
-// on it and a sunken one while it is pressed, never a focus rectangle, and an embossed look when disabled
-// (disabling it hands the keyboard focus on to the next tab stop of its parent). Use it wherever a
+// on it and a sunken one while it is pressed, and an embossed look when disabled (disabling it hands the
+// keyboard focus on to the next tab stop of its parent). A focus mark (a dotted rectangle inside the edge)
+// shows only while the button holds a focus that came from the keyboard (Tab, Backtab, a shortcut):
+// with the mouse, a focused button looks like any other. Use it wherever a
 // QPushButton would go: setDefault() and the dialog's Enter handling work as for any push button, and
 // clicked() is the click notification. Icons come either by resource id through LoadIcons(inId, outId),
 // which asks the process-wide provider installed with SetIconProvider, or directly through
@@ -34,6 +36,12 @@ public:
     int AttachIcons(const QIcon& inIcon, const QIcon& outIcon = QIcon());
 
     bool IsHover() const { return m_bHover; }
+    // True while the button has the focus and it came from the keyboard: the focus mark is drawn.
+    bool HasKeyboardFocus() const { return hasFocus() && m_bKeyboardFocus; }
+    // Marks the button as one that pops up a menu (a child QMenu of the button): assistive technology
+    // then sees a menu button whose open menu is its child.
+    void SetOpensMenu(bool bOpensMenu) { m_bOpensMenu = bOpensMenu; }
+    bool OpensMenu() const { return m_bOpensMenu; }
     bool IsDefault() const { return isDefault(); }
 
 protected:
@@ -42,6 +50,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void leaveEvent(QEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
     void focusOutEvent(QFocusEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
 
@@ -60,6 +69,8 @@ private:
     bool m_bPressed = false;
     bool m_bFocused = false;
     bool m_bDisabled = false;
+    bool m_bKeyboardFocus = false;
+    bool m_bOpensMenu = false;
     QColor m_crInsideBack;
     QColor m_crInsideText;
     QColor m_crOutsideBack;

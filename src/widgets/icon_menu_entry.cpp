@@ -158,7 +158,11 @@ void CIconMenuEntry::Paint(QPainter& painter, const QRect& rcItem, bool bSelecte
     if (strCaption.isEmpty())
         return;
 
-    const QColor crText = m_bDisabled ? Adjusted(COLOR_BTNFACE, -18, 0) : CSystemColors::Get(COLOR_MENUTEXT);
+    // The fills are the face and highlight lightened toward white, pale whatever the palette; a dark
+    // palette's light menu text would vanish on them and is darkened until it reads.
+    const QColor crFill = bSelected ? Adjusted(COLOR_HIGHLIGHT, 70, -57) : Adjusted(COLOR_BTNFACE, 95, -40);
+    const QColor crText = m_bDisabled ? Adjusted(COLOR_BTNFACE, -18, 0)
+                                      : ReadableOn(CSystemColors::Get(COLOR_MENUTEXT), crFill, Qt::black);
     painter.save();
     painter.setFont(FontVariant(painter.font()));
     painter.setPen(crText);

@@ -1,17 +1,30 @@
 #include "link_label.h"
 
+#include "accessible_link_label.h"
 #include "shell_open.h"
+#include "system_colors.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 CLinkLabel::CLinkLabel(QWidget* pParent) : CLinkLabel(QString(), pParent) {}
 
 CLinkLabel::CLinkLabel(const QString& strText, QWidget* pParent)
     : QLabel(strText, pParent), m_handCursor(Qt::PointingHandCursor), m_arrowCursor(Qt::ArrowCursor) {
     setMouseTracking(true);
+    // reached with Tab only: a click opens the link without taking the focus
+    setFocusPolicy(Qt::TabFocus);
+    CAccessibleLinkLabel::InstallFactory();
     Attach();
+}
+
+void CLinkLabel::Activate() {
+    ShellOpen(m_strTarget);
 }
 
 void CLinkLabel::Attach() {
@@ -47,9 +60,43 @@ void CLinkLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_bFontMade)
         painter.setFont(m_underlineFont);
-    painter.setPen(QColor(0, 0, 255));
+    // the palette's link colour; where a theme's link colour reads poorly on its window colour, it is
+    // moved toward the text colour until it reads
+    painter.setPen(ReadableOn(palette().color(QPalette::Link), palette().color(QPalette::Window),
+                              palette().color(QPalette::WindowText)));
     // one line from the top-left corner, ampersands shown as they are
     painter.drawText(QPoint(0, painter.fontMetrics().ascent()), m_strText);
+    if (hasFocus() && m_bKeyboardFocus) {
+        const QFontMetrics metrics = painter.fontMetrics();
+        const QRect rcText(0, 0, std::min(metrics.horizontalAdvance(m_strText) + 1, width()), metrics.height());
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(rcText.adjusted(0, 0, -1, -1));
+    }
+}
+
+void CLinkLabel::keyPressEvent(QKeyEvent* pEvent) {
+    switch (pEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Activate();
+        pEvent->accept();
+        return;
+    default:
+        QLabel::keyPressEvent(pEvent);
+    }
+}
+
+void CLinkLabel::focusInEvent(QFocusEvent* pEvent) {
+    QLabel::focusInEvent(pEvent);
+    m_bKeyboardFocus = IsKeyboardFocus(pEvent, m_bKeyboardFocus);
+    update();
+}
+
+void CLinkLabel::focusOutEvent(QFocusEvent* pEvent) {
+    QLabel::focusOutEvent(pEvent);
+    m_bKeyboardFocus = IsKeyboardFocus(pEvent, m_bKeyboardFocus);
+    update();
 }
 
 void CLinkLabel::mouseMoveEvent(QMouseEvent* pEvent) {
@@ -73,7 +120,7 @@ void CLinkLabel::mousePressEvent(QMouseEvent* pEvent) {
     if (pEvent->button() == Qt::LeftButton) {
         MeasureIfNeeded();
         if (m_bExtentKnown && IsOnText(pEvent->position().toPoint()))
-            ShellOpen(m_strTarget);
+            Activate();
     }
     QLabel::mousePressEvent(pEvent);
 }

@@ -56,12 +56,17 @@ std::map<int, QWidget*> CDialogBuilder::Build(QWidget* pDialog, const SDlgTempla
     pDialog->setFont(m_font);
     pDialog->resize(MapDialogRect(0, 0, dlg.cx, dlg.cy).size());
     if (!dlg.strCaption.empty()) {
-        pDialog->setWindowTitle(QString::fromStdString(dlg.strCaption));
+        pDialog->setWindowTitle(QCoreApplication::translate("Dialog", dlg.strCaption.c_str()));
     }
 
     std::map<int, QWidget*> controls;
     std::vector<QRect> arrUntitledBoxes; // the frames of group boxes without a title, as drawn
-    for (const SDlgItem& item : dlg.items) {
+    for (const SDlgItem& templateItem : dlg.items) {
+        // the templates' texts are the source texts of the context "Dialog"
+        SDlgItem item = templateItem;
+        if (!item.strText.empty()) {
+            item.strText = QCoreApplication::translate("Dialog", item.strText.c_str()).toStdString();
+        }
         QWidget* pControl = factory ? factory(item, pDialog) : nullptr;
         if (pControl == nullptr) {
             pControl = CreateStandardControl(item, pDialog);

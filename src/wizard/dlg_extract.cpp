@@ -25,6 +25,7 @@
 namespace {
 
 constexpr char g_cSeparator = '/';
+const char* const g_szSuccessText = QT_TRANSLATE_NOOP("Messages", "File Unquelm/Cleaned Successfully!");
 
 QString PathToQString(const std::string& strPath) {
     return QFile::decodeName(QByteArray::fromStdString(strPath));
@@ -75,7 +76,17 @@ void CDlgExtract::OnInitDialog() {
     UpdateData(false);
 
     SetupPageBanner(m_pBanner);
-    m_pBanner->SetTitle(QStringLiteral("Target Directory"));
+    m_pBanner->SetTitle(tr("Target Directory"));
+    setAccessibleName(m_pBanner->Title());
+    m_pTargetBox->setAccessibleName(tr("Target folder"));
+    m_pTargetBox->setAccessibleDescription(tr("The folder the hidden files are written to; Enter starts"));
+    m_pBrowse->setAccessibleDescription(tr("Chooses the target folder"));
+    m_pCleanBox->setAccessibleDescription(tr("Removes the hidden files from the image instead of extracting them"));
+    m_pPassword->setAccessibleName(tr("Password"));
+    m_pPassword->setAccessibleDescription(tr("The password of the hidden files; Enter starts"));
+    m_pStatus->setAccessibleDescription(tr("Progress of the run"));
+    m_pProgress->setAccessibleName(tr("Progress"));
+    m_pProgress->setAccessibleDescription(tr("Progress of the run"));
     m_pBrowse->LoadIcons(IDI_FOLDER, 0);
     m_pProgress->setRange(0, 100);
     connect(m_pBrowse, &QPushButton::clicked, this, &CDlgExtract::OnBrowse);
@@ -128,7 +139,7 @@ void CDlgExtract::OnCleanClicked() {
 
 void CDlgExtract::OnBrowse() {
     CFolderBrowser browser;
-    browser.SetTitle("Please select the output directory for this video file:");
+    browser.SetTitle(tr("Please select the output directory for this video file:").toStdString());
     // what was typed since is kept: only the target box takes the chosen folder
     UpdateData(true);
     std::string strChosen;
@@ -143,7 +154,7 @@ bool CDlgExtract::OnWizardNext() {
     theProject.m_bClean = m_nClean;
     theProject.m_strPassword = Utf8ToAnsi(m_strPassword, AnsiCodePage());
 
-    SetProgress(QStringLiteral("Pre-UnQuelming/Cleaning requirement Checking"), 0);
+    SetProgress(tr("Pre-UnQuelming/Cleaning requirement Checking"), 0);
     m_pStatus->show();
     m_pProgress->show();
 
@@ -153,7 +164,7 @@ bool CDlgExtract::OnWizardNext() {
         theProject.m_strTargetPath = theProject.m_strSourcePath;
         bResult = theProject.Execute(&window) == 1;
         if (bResult) {
-            QuelmMessageBox("File Unquelm/Cleaned Successfully!", EMessageIcon::None);
+            QuelmMessageBox(g_szSuccessText, EMessageIcon::None);
         }
     } else {
         std::string strTarget = m_strTarget;
@@ -162,14 +173,14 @@ bool CDlgExtract::OnWizardNext() {
             strTarget.pop_back();
         }
         if (!PathExists(strTarget)) {
-            QuelmMessageBox("The target directory isn't exist", EMessageIcon::Error);
+            QuelmMessageBox(QT_TRANSLATE_NOOP("Messages", "The target directory isn't exist"), EMessageIcon::Error);
         } else {
             if (strTarget.back() != g_cSeparator) {
                 strTarget += g_cSeparator;
             }
             theProject.m_strTargetPath = strTarget;
             if (theProject.Execute(&window) == 1) {
-                QuelmMessageBox("File Unquelm/Cleaned Successfully!", EMessageIcon::None);
+                QuelmMessageBox(g_szSuccessText, EMessageIcon::None);
                 bResult = true;
             }
         }
@@ -189,14 +200,14 @@ void CDlgExtract::SetProgress(const QString& strText, int nPosition) {
 }
 
 int CDlgExtract::OnExtractBegin(intptr_t /*wParam*/, intptr_t /*lParam*/) {
-    SetProgress(QStringLiteral("UnQuelming Starting"), 0);
+    SetProgress(tr("UnQuelming Starting"), 0);
     return 0;
 }
 
 int CDlgExtract::OnExtractFile(intptr_t wParam, intptr_t lParam) {
     const auto nIndex = static_cast<unsigned>(wParam);
     const auto nCount = static_cast<unsigned>(lParam);
-    SetProgress(QString::asprintf("UnQuelming %d file of %d files", static_cast<int>(wParam), static_cast<int>(lParam)),
+    SetProgress(tr("UnQuelming %1 file of %2 files").arg(static_cast<int>(wParam)).arg(static_cast<int>(lParam)),
                 FilePosition(nIndex, nCount));
     return 0;
 }
@@ -204,9 +215,8 @@ int CDlgExtract::OnExtractFile(intptr_t wParam, intptr_t lParam) {
 int CDlgExtract::OnUnzipFile(intptr_t wParam, intptr_t lParam) {
     const auto nIndex = static_cast<unsigned>(wParam);
     const auto nCount = static_cast<unsigned>(lParam);
-    SetProgress(
-        QString::asprintf("UnCompressing %d file of %d files", static_cast<int>(wParam), static_cast<int>(lParam)),
-        UnzipPosition(nIndex, nCount));
+    SetProgress(tr("UnCompressing %1 file of %2 files").arg(static_cast<int>(wParam)).arg(static_cast<int>(lParam)),
+                UnzipPosition(nIndex, nCount));
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 std::string FormatFileSize(int32_t nSize) {
@@ -40,14 +41,18 @@ QWidget* CDlgFileList::CreateControl(const SDlgItem& item, QWidget* pParent) {
 void CDlgFileList::OnInitDialog() {
     m_pList = Item<QTreeWidget>(IDC_FILELIST);
     m_pList->setColumnCount(2);
-    m_pList->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("File Size")});
+    m_pList->setHeaderLabels({tr("File Name"), tr("File Size")});
+    m_pList->setAccessibleName(tr("Files in the image"));
+    m_pList->setAccessibleDescription(tr("The name and size of each hidden file"));
     m_pList->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     m_pList->headerItem()->setTextAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
     m_pList->header()->setStretchLastSection(false);
     m_pList->setColumnWidth(0, 250);
     m_pList->setColumnWidth(1, 69);
+    m_pList->header()->setTextElideMode(Qt::ElideRight);
     m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetupPageBanner(m_pBanner);
+    setAccessibleName(tr("Files In Quelmed Image"));
     m_pAdd->LoadIcons(IDI_ADD, 0);
     m_pRemove->LoadIcons(IDI_REMOVE, 0);
     m_pDelAll->LoadIcons(IDI_DELALL, 0);
@@ -65,11 +70,23 @@ void CDlgFileList::OnSetActive() {
     m_pAdd->hide();
     m_pRemove->hide();
     m_pDelAll->hide();
-    m_pBanner->SetTitle(QStringLiteral("Files In Quelmed Image"));
+    m_pBanner->SetTitle(tr("Files In Quelmed Image"));
     QRect rect = m_pList->geometry();
     rect.setHeight(height() - 5 - rect.top()); // the bottom edge 5 pixels above the page's
     m_pList->setGeometry(rect);
+    FitSizeColumn();
     m_pList->update();
+}
+
+void CDlgFileList::FitSizeColumn() {
+    // The sizes keep 69 pixels unless one needs more (large files, a wider font); the name column then
+    // gives up what it must for the whole of both to fit, but keeps at least half the list.
+    const int nSizeWidth = std::max({69, static_cast<const QAbstractItemView*>(m_pList)->sizeHintForColumn(1),
+                                     m_pList->header()->sectionSizeHint(1)});
+    const int nRoom = m_pList->viewport()->width();
+    const int nNameWidth = 250 + nSizeWidth <= nRoom ? 250 : std::max(nRoom - nSizeWidth, nRoom / 2);
+    m_pList->setColumnWidth(0, nNameWidth);
+    m_pList->setColumnWidth(1, nSizeWidth);
 }
 
 bool CDlgFileList::OnWizardNext() {

@@ -29,6 +29,8 @@ protected:
     void OnInitDialog() override;
 
 private:
+    void FitSizeColumn();
+
     QTreeWidget* m_pList = nullptr;
     CIconButton* m_pDelAll = nullptr;
     CIconButton* m_pRemove = nullptr;

@@ -13,16 +13,20 @@
 #include "string_table.h"
 
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <filesystem>
 #include <system_error>
 
-const char* const g_szImageFilter =
-    "All Supported Image Files|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.pcx;*.tga|Bitmap Files (*.bmp)|*.bmp|JPEG Files "
-    "(*.jpg;*.jpeg)|*.jpg;*.jpeg|Gif Media(*.gif)|*.gif|PNG File(*.png)|*.png|PCX File(*.pcx)|*.pcx|TGA "
-    "File(*.tga)|*.tga||";
+// TIFF carriers are decoded like the others, and a carrier may have no extension at all (TGA has no
+// signature to be known by), so the list also has TIFF and every file.
+const char* const g_szImageFilter = QT_TRANSLATE_NOOP(
+    "CDlgImage",
+    "All Supported Image Files|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.pcx;*.tga;*.tif;*.tiff|Bitmap Files (*.bmp)|*.bmp|"
+    "JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|Gif Media(*.gif)|*.gif|PNG File(*.png)|*.png|PCX File(*.pcx)|*.pcx|TGA "
+    "File(*.tga)|*.tga|TIFF Files (*.tif;*.tiff)|*.tif;*.tiff|All files (*)|*||");
 
 namespace {
 
@@ -60,12 +64,36 @@ QWidget* CDlgImage::CreateControl(const SDlgItem& item, QWidget* pParent) {
 void CDlgImage::OnInitDialog() {
     m_pInfo = Item<QLabel>(IDC_INFO);
     m_pPathBox = Item<QLineEdit>(IDC_PATH);
+    KeepInfoInsideItsBox();
     UpdateData(false);
     SetupPageBanner(m_pBanner);
-    m_pBanner->SetTitle(QStringLiteral("Select Image File"));
+    m_pBanner->SetTitle(tr("Select Image File"));
+    setAccessibleName(m_pBanner->Title());
+    m_pPathBox->setAccessibleName(tr("Image file"));
+    m_pPathBox->setAccessibleDescription(tr("The carrier image opened with Open; Enter goes on"));
+    m_pOpen->setAccessibleDescription(tr("Chooses the carrier image"));
+    m_pPreview->setAccessibleName(tr("Image preview"));
+    m_pPreview->setAccessibleDescription(tr("The opened image, scaled to fit"));
+    m_pInfo->setAccessibleDescription(tr("Image Info:"));
     m_pOpen->LoadIcons(IDI_FOLDER, 0);
     connect(m_pOpen, &QPushButton::clicked, this, &CDlgImage::OnOpen);
     m_bImageValid = false;
+}
+
+void CDlgImage::KeepInfoInsideItsBox() {
+    // The group box's title and frame may take more room than the template's units leave above the text
+    // (the style's title is taller than the dialog font's): the text then starts below them.
+    for (const QGroupBox* pBox : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        if (!pBox->geometry().contains(m_pInfo->geometry().topLeft())) {
+            continue;
+        }
+        const int nInsideTop = pBox->y() + pBox->contentsRect().top() + 1;
+        if (m_pInfo->y() < nInsideTop) {
+            QRect rect = m_pInfo->geometry();
+            rect.setTop(nInsideTop);
+            m_pInfo->setGeometry(rect);
+        }
+    }
 }
 
 void CDlgImage::UpdateData(bool bSaveAndValidate) {
@@ -77,18 +105,21 @@ void CDlgImage::UpdateData(bool bSaveAndValidate) {
 }
 
 void CDlgImage::OnOpen() {
-    const std::optional<std::string> strPath = CChooserSeam::GetOpenFileName(this, g_szImageFilter);
-    if (!strPath) {
-        return;
+    const std::optional<std::string> strPath = CChooserSeam::GetOpenFileName(this, tr(g_szImageFilter).toStdString());
+    if (strPath) {
+        OpenImage(*strPath);
     }
-    m_bImageValid = theProject.ProbeImage(*strPath) != 0;
+}
+
+void CDlgImage::OpenImage(const std::string& strPath) {
+    m_bImageValid = theProject.ProbeImage(strPath) != 0;
     if (!m_bImageValid) {
         return; // no message here; Next reports it
     }
     theProject.AdoptPayload();
-    m_strImagePath = *strPath;
+    m_strImagePath = strPath;
     UpdateData(false);
-    m_pPreview->LoadPreview(*strPath);
+    m_pPreview->LoadPreview(strPath);
     m_pInfo->setText(InfoText());
 }
 
@@ -123,7 +154,9 @@ bool CDlgImage::OnWizardNext() {
         theProject.AdoptPayload();
         return true;
     }
-    QuelmMessageBox("There is no file quelmed in this image file, please select another one.", EMessageIcon::None);
+    QuelmMessageBox(
+        QT_TRANSLATE_NOOP("Messages", "There is no file quelmed in this image file, please select another one."),
+        EMessageIcon::None);
     return false;
 }
 

@@ -25,6 +25,8 @@ public:
     void OnSetActive() override;
 
     void OnOpen();
+    // Opens the image as if it had been chosen in the Open dialog.
+    void OpenImage(const std::string& strPath);
 
     bool IsImageValid() const { return m_bImageValid; }
     const std::string& ImagePath() const { return m_strImagePath; }
@@ -35,6 +37,7 @@ protected:
 
 private:
     void UpdateData(bool bSaveAndValidate);
+    void KeepInfoInsideItsBox();
 
     QLabel* m_pInfo = nullptr;
     CImagePreview* m_pPreview = nullptr;

@@ -24,8 +24,10 @@ QWidget* CDlgWelcome::CreateControl(const SDlgItem& item, QWidget* pParent) {
 
 void CDlgWelcome::OnInitDialog() {
     SetupPageBanner(m_pBanner);
-    m_pBanner->SetTitle(QStringLiteral("Select Operation Mode"));
+    m_pBanner->SetTitle(tr("Select Operation Mode"));
+    setAccessibleName(m_pBanner->Title());
     m_pLink->SetTarget(g_szWebAddress);
+    m_pLink->setAccessibleDescription(tr("Opens the program's web site in the browser"));
 }
 
 bool CDlgWelcome::OnWizardNext() {

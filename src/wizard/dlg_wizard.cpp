@@ -114,6 +114,13 @@ void CDlgWizard::OnInitDialog() {
     connect(m_pNext, &QPushButton::clicked, this, &CDlgWizard::OnNext);
     connect(m_pBack, &QPushButton::clicked, this, &CDlgWizard::OnBack);
     connect(m_pHelp, &QPushButton::clicked, this, &CDlgWizard::OnHelpButton);
+    m_pHelp->SetOpensMenu(true);
+    m_pBack->setAccessibleDescription(tr("Goes back to the previous page"));
+    m_pNext->setAccessibleDescription(tr("Goes on to the next page; on the last page, extracts or cleans"));
+    m_pClose->setAccessibleDescription(tr("Closes the wizard"));
+    m_pHelp->setAccessibleDescription(tr("Opens the menu with help, support and the About box"));
+    m_pSidePicture->setAccessibleName(QString::fromLatin1(g_szProgramName));
+    m_pSidePicture->setAccessibleDescription(tr("The wizard's side picture"));
     connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
 
     theProject.m_nOperation = 1;
@@ -127,6 +134,10 @@ void CDlgWizard::OnInitDialog() {
         pPage->Create();
     }
     m_pages = {pWelcome, pImage, pFileList, pExtract};
+    for (CDlgWizardPage* pPage : m_pages) {
+        connect(pPage, &CDlgWizardPage::NextRequested, this, &CDlgWizard::OnNext);
+    }
+    SetTabOrder();
 
     // every page gets the area right of the side picture and above the separator, 2 pixels apart
     const QRect picture = m_pSidePicture->geometry();
@@ -139,6 +150,19 @@ void CDlgWizard::OnInitDialog() {
 
     ShowPage(PAGE_WELCOME);
     m_pNext->setFocus();
+}
+
+void CDlgWizard::SetTabOrder() {
+    // the visible page's controls first, then Back, Next, Close and Help; the hidden pages' controls are
+    // in the chain too but Tab skips them
+    QList<QWidget*> arrChain;
+    for (CDlgWizardPage* pPage : m_pages) {
+        arrChain += pPage->TabStops();
+    }
+    arrChain << m_pBack << m_pNext << m_pClose << m_pHelp;
+    for (qsizetype i = 1; i < arrChain.size(); ++i) {
+        QWidget::setTabOrder(arrChain[i - 1], arrChain[i]);
+    }
 }
 
 std::vector<const CMenuToolBar*> CDlgWizard::MenuToolBars() const {
@@ -164,9 +188,19 @@ void CDlgWizard::ShowPage(int nIndex) {
     pPage->OnSetActive();
     m_nCurrent = nIndex;
 
-    m_pNext->setText(m_nCurrent == PAGE_EXTRACT ? QStringLiteral("Done") : QStringLiteral("Next"));
+    m_pNext->setText(m_nCurrent == PAGE_EXTRACT ? tr("Done") : tr("Next"));
     m_pBack->setVisible(m_nCurrent != PAGE_WELCOME);
     m_pNext->show();
+}
+
+void CDlgWizard::StartWithImage(const std::string& strPath) {
+    if (m_nCurrent != PAGE_WELCOME) {
+        return;
+    }
+    OnNext();
+    if (m_nCurrent == PAGE_IMAGE) {
+        static_cast<CDlgImage*>(Page(PAGE_IMAGE))->OpenImage(strPath);
+    }
 }
 
 bool CDlgWizard::RunPageCheck(CDlgWizardPage* pPage, bool (CDlgWizardPage::*pfnCheck)()) {
@@ -223,15 +257,17 @@ void CDlgWizard::OnHelpButton() {
     if (m_pHelpMenu != nullptr) {
         m_pHelpMenu->deleteLater();
     }
-    // drawn by the icon menu operations, which take the item images from this frame's tool bar
-    m_pHelpMenu = new CIconMenuPopup(this, this);
+    // drawn by the icon menu operations, which take the item images from this frame's tool bar; a child
+    // of the Help button, so that assistive technology finds the open menu under the button
+    m_pHelpMenu = new CIconMenuPopup(this, m_pHelp);
+    m_pHelpMenu->setAccessibleName(tr("Help menu"));
     for (const SMenuItem& item : menu.front().popup) {
         if (item.nCommand == 0) {
             m_pHelpMenu->addSeparator();
             continue;
         }
-        QAction* pAction =
-            m_pHelpMenu->AddCommand(static_cast<uint32_t>(item.nCommand), QString::fromStdString(item.strText));
+        QAction* pAction = m_pHelpMenu->AddCommand(static_cast<uint32_t>(item.nCommand),
+                                                   QCoreApplication::translate("Menu", item.strText.c_str()));
         const int nCommand = item.nCommand;
         connect(pAction, &QAction::triggered, this, [this, nCommand] { RunHelpMenuCommand(nCommand); });
     }

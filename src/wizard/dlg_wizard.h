@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     ~CDlgWizard() override;
 
     void ShowPage(int nIndex);
+    // Leaves the welcome page as Next does and opens the image on the image page, as if it had been
+    // chosen there with Open (a file given on the command line).
+    void StartWithImage(const std::string& strPath);
     void OnNext();
     void OnBack();
     void OnHelpButton();
@@ -56,6 +60,7 @@ protected:
 
 private:
     void OnInitDialog();
+    void SetTabOrder();
     // Runs a page's check with the frame's buttons and the page's input controls disabled, so that messages handled
     // meanwhile can neither start a second run, switch the page nor close the frame.
     bool RunPageCheck(CDlgWizardPage* pPage, bool (CDlgWizardPage::*pfnCheck)());

@@ -3,6 +3,7 @@
 #include "dialog_builder.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 CDlgWizardPage::CDlgWizardPage(int nTemplateId, QWidget* pParent) : QWidget(pParent), m_nTemplateId(nTemplateId) {
     setVisible(false);
@@ -16,6 +17,10 @@ bool CDlgWizardPage::Create() {
     m_controls = CDialogBuilder().Build(
         this, *pTemplate, [this](const SDlgItem& item, QWidget* pParent) { return CreateControl(item, pParent); });
     OnInitDialog();
+    // Enter in an input box goes on as Next/Done would
+    for (QLineEdit* pEdit : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        connect(pEdit, &QLineEdit::returnPressed, this, &CDlgWizardPage::NextRequested);
+    }
     return true;
 }
 
@@ -40,10 +45,24 @@ QWidget* CDlgWizardPage::CreateControl(const SDlgItem& /*item*/, QWidget* /*pPar
 
 void CDlgWizardPage::OnInitDialog() {}
 
+QList<QWidget*> CDlgWizardPage::TabStops() const {
+    QList<QWidget*> arrStops;
+    for (QWidget* pControl = nextInFocusChain(); pControl != nullptr && pControl != this;
+         pControl = pControl->nextInFocusChain()) {
+        if (pControl->parentWidget() == this && (pControl->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            arrStops.push_back(pControl);
+        }
+    }
+    return arrStops;
+}
+
 void CDlgWizardPage::keyPressEvent(QKeyEvent* pEvent) {
-    // Esc (the cancel command) has no effect inside a page, and Enter neither ends nor leaves it.
+    // Esc (the cancel command) has no effect inside a page, and Enter outside the input boxes neither
+    // ends nor leaves it.
     switch (pEvent->key()) {
     case Qt::Key_Escape:
+        pEvent->accept();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         pEvent->accept();

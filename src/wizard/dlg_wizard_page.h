@@ -28,6 +28,13 @@ public:
     QWidget* GetDlgItem(int nId) const;
     template <class T> T* Item(int nId) const { return qobject_cast<T*>(GetDlgItem(nId)); }
 
+    // The controls that take the focus with Tab, in the order Tab visits them.
+    QList<QWidget*> TabStops() const;
+
+signals:
+    // Enter was pressed in one of the page's input boxes: the frame goes on as its Next/Done button would.
+    void NextRequested();
+
 protected:
     // Makes the widget for a control of the template; null for the standard one.
     virtual QWidget* CreateControl(const SDlgItem& item, QWidget* pParent);

@@ -3,5 +3,5 @@
 
 class CCaptionBanner;
 
-// Verdana, 14 pixels, bold, in the button-face colour.
+// Verdana, 14 pixels, bold, in the button-face colour (in the text colour where the face is the darker).
 void SetupPageBanner(CCaptionBanner* pBanner);

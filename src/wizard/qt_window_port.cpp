@@ -23,6 +23,17 @@ void CQtWindowPort::PostMessage(unsigned nMessage, intptr_t wParam, intptr_t lPa
 
 namespace {
 
+// The fixed texts of the wizard and of the run are the source texts of the context "Messages"; a text that
+// names a file carries the fixed text on a line of its own, so each line is looked up by itself.
+QString TranslatedMessage(const std::string& strText) {
+    QStringList arrLines;
+    for (const QString& strLine : QString::fromStdString(strText).split(QLatin1Char('\n'))) {
+        arrLines << (strLine.isEmpty() ? strLine
+                                       : QCoreApplication::translate("Messages", strLine.toUtf8().constData()));
+    }
+    return arrLines.join(QLatin1Char('\n'));
+}
+
 int ShowMessageBox(const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (eIcon) {
@@ -47,7 +58,7 @@ int ShowMessageBox(const std::string& strText, EMessageIcon eIcon, EMessageButto
     } else if (eButtons == EMessageButtons::YesNo) {
         buttons = QMessageBox::Yes | QMessageBox::No;
     }
-    QMessageBox box(icon, QString::fromLatin1(g_szProgramName), QString::fromStdString(strText), buttons,
+    QMessageBox box(icon, QString::fromLatin1(g_szProgramName), TranslatedMessage(strText), buttons,
                     QApplication::activeWindow());
     switch (box.exec()) {
     case QMessageBox::Cancel:

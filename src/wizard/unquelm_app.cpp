@@ -8,7 +8,13 @@
 #include "resource_images.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QUrl>
 
 CUnQuelmApp theApp;
 
@@ -20,14 +26,55 @@ void CUnQuelmApp::InstallPorts() {
     });
 }
 
+std::optional<std::string> CUnQuelmApp::ImageArgument(const QStringList& arrArguments) {
+    bool bOptionsEnded = false;
+    for (qsizetype i = 1; i < arrArguments.size(); ++i) {
+        const QString& strArgument = arrArguments[i];
+        if (!bOptionsEnded && strArgument == QLatin1String("--")) {
+            bOptionsEnded = true;
+            continue;
+        }
+        if (strArgument.isEmpty() || (!bOptionsEnded && strArgument.startsWith(QLatin1Char('-')))) {
+            continue;
+        }
+        // a file manager may hand over a URL instead of a path
+        const QUrl url(strArgument);
+        const QString strPath =
+            url.isLocalFile() && strArgument.startsWith(QLatin1String("file:")) ? url.toLocalFile() : strArgument;
+        return QFile::encodeName(QDir::current().absoluteFilePath(strPath)).toStdString();
+    }
+    return std::nullopt;
+}
+
+void CUnQuelmApp::InstallTranslations() {
+    // Qt's own texts (the file dialog's, the message boxes' buttons) and the wizard's, each when there is
+    // a translation for the system's language
+    const std::pair<QString, QString> sources[] = {
+        {QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
+        {QStringLiteral("unquelm"), QStringLiteral(":/i18n")},
+    };
+    for (const auto& [strName, strFolder] : sources) {
+        auto* pTranslator = new QTranslator(QCoreApplication::instance());
+        if (pTranslator->load(QLocale(), strName, QStringLiteral("_"), strFolder)) {
+            QCoreApplication::installTranslator(pTranslator);
+        } else {
+            delete pTranslator;
+        }
+    }
+}
+
 bool CUnQuelmApp::InitInstance() {
     InstallPorts();
+    InstallTranslations();
     QCoreApplication::setApplicationName(QString::fromLatin1(g_szProgramName));
     // the settings key name; nothing is ever stored under it
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     BindDataProtectionService();
 
     CDlgWizard wizard;
+    if (const auto strImage = ImageArgument(QCoreApplication::arguments())) {
+        wizard.StartWithImage(*strImage);
+    }
     wizard.exec();
     return false;
 }

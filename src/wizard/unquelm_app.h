@@ -2,6 +2,11 @@
 // modally; exit releases the binding.
 #pragma once
 
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
 class CUnQuelmApp {
 public:
     // Start-up, in order: ports and resources, the settings key name, the data-protection binding,
@@ -9,6 +14,14 @@ public:
     bool InitInstance();
     // Releases the data-protection binding; returns the exit code.
     int ExitInstance();
+
+    // The image named on the command line (the program's own name first, Qt's options already taken
+    // out): the first argument that is not an option, or the one after "--"; a file: URL counts as its
+    // path. Relative paths are made absolute. In the file system's encoding.
+    static std::optional<std::string> ImageArgument(const QStringList& arrArguments);
+
+    // Installs the translations of Qt's and the wizard's texts for the system's language, where there are any.
+    static void InstallTranslations();
 
     // What start-up installs before it shows anything: the ports and the icon lookup. Tests use it too.
     static void InstallPorts();

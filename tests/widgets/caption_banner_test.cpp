@@ -67,7 +67,7 @@ TEST(CaptionBannerTest, GradientIsBuiltOnceAndKeptThroughResizeTitleAndColourCha
     Render(banner);
     banner.resize(256, 20);
     QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Button, QColor(0, 255, 0));
+    palette.setColor(QPalette::Window, QColor(0, 255, 0));
     QApplication::setPalette(palette);
     banner.SetTitle("Target Directory");
     const QImage image = Render(banner);
@@ -134,6 +134,21 @@ TEST(CaptionBannerTest, EmptyFaceNameDrawsInTheParentsFont) {
     parent.setFont(small);
     banner.setFont(QFont("DejaVu Sans", 30));
     EXPECT_GT(nParentHeight, TitleBounds(banner).height() + 8);
+}
+
+// The system picks the substitute for a face it lacks by its language; under a CJK locale that is a face
+// whose line metrics are far taller than a Latin face's. The title keeps its size all the same (this test
+// also runs under a Japanese locale).
+TEST(CaptionBannerTest, AFaceTheSystemLacksKeepsTheTitleSizeWhateverTheLocale) {
+    CCaptionBanner banner;
+    banner.m_strFaceName = "Verdana";
+    banner.m_nFontHeight = 14;
+    banner.m_nFontWeight = 700;
+    PrepareForTitle(banner, "HHHH");
+    const QRect title = TitleBounds(banner);
+    // a capital of a 14-pixel cell: about 0.73 of an em of 11 to 12 pixels
+    EXPECT_GE(title.height(), 8);
+    EXPECT_LE(title.height(), 10);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QIconEngine>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -391,14 +392,61 @@ TEST(IconButtonTest, FaceAndTextColoursAreThoseAtConstruction) {
     button.setFixedSize(50, 20);
     UseSharpFont(button);
     QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Button, QColor(0, 128, 0));
-    palette.setColor(QPalette::ButtonText, QColor(200, 0, 0));
+    palette.setColor(QPalette::Window, QColor(0, 128, 0));
+    palette.setColor(QPalette::WindowText, QColor(200, 0, 0));
     QApplication::setPalette(palette);
     const QImage image = Render(button);
     ApplyTestPalette();
     EXPECT_EQ(Pixel(image, 2, 2), kFace);
     EXPECT_FALSE(BoundsOf(image, Qt::black).isEmpty());
     EXPECT_TRUE(BoundsOf(image, QColor(200, 0, 0)).isEmpty());
+}
+
+// Tab shows where the focus is; the same focus taken with the mouse keeps the button as drawn.
+TEST(IconButtonTest, AFocusMarkShowsOnlyForAFocusThatCameFromTheKeyboard) {
+    QDialog window;
+    auto* pLayout = new QVBoxLayout(&window);
+    auto* pEdit = new QLineEdit(&window);
+    auto* pButton = new CIconButton("Next", &window);
+    pButton->setFixedSize(80, 30);
+    pLayout->addWidget(pEdit);
+    pLayout->addWidget(pButton);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    pEdit->setFocus(Qt::OtherFocusReason);
+    const QImage unfocused = Render(*pButton);
+
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    ASSERT_TRUE(pButton->hasFocus());
+    EXPECT_FALSE(pButton->HasKeyboardFocus());
+    EXPECT_EQ(Render(*pButton), unfocused) << "the mouse look stays as drawn";
+
+    pEdit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(pEdit, Qt::Key_Tab);
+    ASSERT_TRUE(pButton->hasFocus());
+    EXPECT_TRUE(pButton->HasKeyboardFocus());
+    const QImage marked = Render(*pButton);
+    EXPECT_NE(marked, unfocused);
+    // the mark is a dotted frame two pixels inside the edge, in the caption's colour; the edge stays
+    int nDots = 0;
+    for (int nX = 0; nX < marked.width(); ++nX) {
+        nDots += Pixel(marked, nX, 2) == Qt::black ? 1 : 0;
+        EXPECT_EQ(Pixel(marked, nX, 0), kFace);
+    }
+    EXPECT_GE(nDots, marked.width() / 4);
+    EXPECT_LT(nDots, marked.width() - 4);
+
+    // the window left and entered again keeps the mark
+    QFocusEvent leaving(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(pButton, &leaving);
+    QFocusEvent returning(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(pButton, &returning);
+    EXPECT_EQ(Render(*pButton), marked);
+
+    QTest::keyClick(pButton, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(pEdit->hasFocus());
+    EXPECT_EQ(Render(*pButton), unfocused) << "the mark goes with the focus";
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "link_label.h"
 #include "recording_shell.h"
+#include "system_colors.h"
 #include "widget_test_env.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,74 @@ TEST(LinkLabelTest, WithoutAParentFontNothingOpens) {
     EXPECT_EQ(label.cursor().shape(), Qt::ArrowCursor);
     SendClick(label, QPoint(2, 2));
     EXPECT_TRUE(shell.Targets().empty());
+}
+
+TEST(LinkLabelTest, TabReachesTheLinkAndEnterOrSpaceOpensItWithAFocusMark) {
+    CRecordingShell shell;
+    QWidget window;
+    auto* pEdit = new QLineEdit(&window);
+    pEdit->setGeometry(0, 0, 100, 20);
+    auto* pLink = new CLinkLabel("www.example.com", &window);
+    pLink->SetTarget(kSite);
+    pLink->setGeometry(0, 30, 200, 20);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    pEdit->setFocus(Qt::OtherFocusReason);
+    const QImage unfocused = Render(*pLink);
+
+    QTest::keyClick(pEdit, Qt::Key_Tab);
+    ASSERT_TRUE(pLink->hasFocus());
+    EXPECT_TRUE(pLink->HasKeyboardFocus());
+    EXPECT_NE(Render(*pLink), unfocused) << "a focus that came from the keyboard is marked";
+    QTest::keyClick(pLink, Qt::Key_Return);
+    QTest::keyClick(pLink, Qt::Key_Space);
+    QTest::keyClick(pLink, Qt::Key_Enter);
+    QTest::keyClick(pLink, Qt::Key_A);
+    EXPECT_EQ(shell.Targets(), (std::vector<std::string>(3, kSite)));
+
+    // a click opens the link without taking the focus
+    pEdit->setFocus(Qt::OtherFocusReason);
+    SendClick(*pLink, QPoint(2, 2));
+    EXPECT_TRUE(pEdit->hasFocus());
+    EXPECT_EQ(Render(*pLink), unfocused);
+}
+
+TEST(LinkLabelTest, TheLinkColourIsThePalettesAndReadsOnADarkWindow) {
+    struct SCase {
+        QColor crWindow;
+        QColor crText;
+        QColor crLink;
+        bool bKeptAsIs;
+    };
+    const SCase cases[] = {
+        {QColor(255, 255, 255), Qt::black, QColor(0, 0, 200), true},
+        {QColor(49, 54, 59), QColor(239, 240, 241), QColor(61, 174, 233), true},
+        // a theme link colour that reads poorly on its own window is moved toward the text colour
+        {QColor(32, 35, 38), QColor(252, 252, 252), QColor(0, 0, 255), false},
+    };
+    for (const SCase& test : cases) {
+        SLinkOnPage link;
+        QPalette palette = link.pLink->palette();
+        palette.setColor(QPalette::Window, test.crWindow);
+        palette.setColor(QPalette::WindowText, test.crText);
+        palette.setColor(QPalette::Link, test.crLink);
+        link.pLink->setPalette(palette);
+        const QImage image = Render(*link.pLink);
+        // the colour of the underline, the longest run of one colour in the text's lowest rows
+        QColor crDrawn;
+        for (int nY = link.textSize.height() - 1; nY >= 0 && !crDrawn.isValid(); --nY) {
+            const QColor crFirst = Pixel(image, 1, nY);
+            if (crFirst == Qt::magenta || crFirst != Pixel(image, link.textSize.width() - 3, nY)) {
+                continue;
+            }
+            crDrawn = crFirst;
+        }
+        ASSERT_TRUE(crDrawn.isValid());
+        EXPECT_EQ(crDrawn == test.crLink, test.bKeptAsIs)
+            << crDrawn.name().toStdString() << " for " << test.crLink.name().toStdString();
+        EXPECT_GE(ContrastRatio(crDrawn, test.crWindow), 4.5) << crDrawn.name().toStdString();
+    }
 }
 
 } // namespace

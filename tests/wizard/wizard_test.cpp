@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -681,6 +683,59 @@ TEST_F(WizardTest, AnEmptyPayloadShowsAnEmptyListThatStillGoesOn) {
     EXPECT_FALSE(FileListPage()->GetDlgItem(IDC_ADD)->isVisible());
     EXPECT_FALSE(FileListPage()->GetDlgItem(IDC_REMOVE)->isVisible());
     EXPECT_FALSE(FileListPage()->GetDlgItem(IDC_DELALL)->isVisible());
+}
+
+TEST_F(WizardTest, AnImageGivenAtStartOpensOnTheImagePageAsOpenWouldOpenIt) {
+    const std::string strImage = WriteCarrier(PngWriter().AddFile("a.txt", "A"));
+    m_pWizard->StartWithImage(strImage);
+    EXPECT_EQ(m_pWizard->CurrentPage(), 1);
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strImage);
+    EXPECT_EQ(ImagePage()->Item<QLabel>(IDC_INFO)->text().toStdString(), theProject.GetInfoText());
+    EXPECT_TRUE(PreviewShowsAnImage());
+    EXPECT_EQ(theProject.m_arrFiles.size(), 1u);
+    EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Next");
+    EXPECT_TRUE(FrameButton(IDC_BACK)->isVisible());
+    ClickNext();
+    EXPECT_EQ(m_pWizard->CurrentPage(), 2);
+    EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+TEST_F(WizardTest, AnUnreadableImageGivenAtStartShowsNothingUntilNextAsOpenDoes) {
+    const std::string strText = m_dir.File("notes.png");
+    WriteFileBytes(strText, "this is no image at all");
+    for (const std::string& strPath : {strText, m_dir.File("missing.png")}) {
+        m_pWizard = std::make_unique<CDlgWizard>();
+        m_pWizard->show();
+        m_pWizard->StartWithImage(strPath);
+        EXPECT_EQ(m_pWizard->CurrentPage(), 1);
+        EXPECT_TRUE(m_messages.Texts().empty());
+        EXPECT_TRUE(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().isEmpty());
+        EXPECT_FALSE(ImagePage()->IsImageValid());
+        ClickNext();
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSelectImage});
+        m_messages.Clear();
+    }
+}
+
+TEST(UnQuelmAppTest, TheImageArgumentIsTheFirstNonOptionMadeAbsolute) {
+    const std::string strCwd = QFile::encodeName(QDir::currentPath()).toStdString();
+    struct SCase {
+        QStringList arrArguments;
+        std::optional<std::string> strExpected;
+    };
+    const SCase cases[] = {
+        {{"unquelm"}, std::nullopt},
+        {{"unquelm", "/pics/a.png"}, "/pics/a.png"},
+        {{"unquelm", "a.png"}, strCwd + "/a.png"},
+        {{"unquelm", "--style", "-x", "/pics/b.jpg", "/pics/c.jpg"}, "/pics/b.jpg"},
+        {{"unquelm", "--", "-dash.png"}, strCwd + "/-dash.png"},
+        {{"unquelm", "file:///pics/with%20space.png"}, "/pics/with space.png"},
+        {{"unquelm", QString::fromUtf8("/pics/\xc3\xa4.png")}, "/pics/\xc3\xa4.png"},
+    };
+    for (const SCase& test : cases) {
+        EXPECT_EQ(CUnQuelmApp::ImageArgument(test.arrArguments), test.strExpected)
+            << test.arrArguments.join(' ').toStdString();
+    }
 }
 
 // Start-up binds the data-protection service before the frame runs; exit releases it.
