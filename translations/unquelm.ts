@@ -165,11 +165,53 @@
     </message>
 </context>
 <context>
-    <name>Dialog</name>
+    <name>CWindowsKeysButton</name>
     <message>
-        <source>Copyright (C) 2025 UnQuelm authors</source>
+        <source>Windows keys…</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Windows keys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opens the hidden files with the keys of the Windows account that protected them</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CWindowsKeysDialog</name>
+    <message>
+        <source>Browse…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Windows keys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Key folder (Protect, &lt;SID&gt; or S-1-5-18):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>from the folder&apos;s name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;SID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Account password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;DPAPI_SYSTEM file:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
     <message>
         <source>OK</source>
         <translation type="unfinished"></translation>
@@ -248,6 +290,10 @@
         <source>Protected fiile, enter the password:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>(C) 2026 The UnQuelm developers</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -289,6 +335,18 @@
     </message>
     <message>
         <source>These hidden files are damaged: their written length differs from their stated size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the folder with the copied master key files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the DPAPI_SYSTEM file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t write to file </source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -17,9 +17,13 @@ CWindowsKeysButton::DialogHook& TheDialogHook() {
 } // namespace
 
 CWindowsKeysButton::CWindowsKeysButton(QLineEdit* pPasswordBox)
-    : QPushButton(QStringLiteral("Windows keys…"), pPasswordBox->parentWidget()) {
+    : QPushButton(tr("Windows keys…"), pPasswordBox->parentWidget()) {
     const QRect box = pPasswordBox->geometry();
     setGeometry(box.right() + 6, box.top(), sizeHint().width(), box.height());
+    // reached by Tab right after the password box it belongs to
+    QWidget::setTabOrder(pPasswordBox, this);
+    setAccessibleName(tr("Windows keys"));
+    setAccessibleDescription(tr("Opens the hidden files with the keys of the Windows account that protected them"));
     setVisible(false);
     connect(this, &QPushButton::clicked, this, &CWindowsKeysButton::OnClicked);
 }

@@ -21,7 +21,7 @@ namespace {
 QLineEdit* WithBrowse(QFormLayout* pForm, const QString& strLabel, QWidget* pParent, QPushButton*& pBrowse) {
     auto* pRow = new QHBoxLayout;
     auto* pBox = new QLineEdit(pParent);
-    pBrowse = new QPushButton(QStringLiteral("Browse…"), pParent);
+    pBrowse = new QPushButton(CWindowsKeysDialog::tr("Browse…"), pParent);
     pRow->addWidget(pBox, 1);
     pRow->addWidget(pBrowse);
     pForm->addRow(strLabel, pRow);
@@ -36,18 +36,18 @@ std::string PathOf(const QLineEdit* pBox) {
 
 CWindowsKeysDialog::CWindowsKeysDialog(std::string strVerifierHex, QWidget* pParent)
     : QDialog(pParent), m_strVerifierHex(std::move(strVerifierHex)) {
-    setWindowTitle(QStringLiteral("Windows keys"));
+    setWindowTitle(tr("Windows keys"));
     auto* pForm = new QFormLayout(this);
     QPushButton* pBrowseFolder = nullptr;
     QPushButton* pBrowseSystem = nullptr;
-    m_pFolder = WithBrowse(pForm, QStringLiteral("&Key folder (Protect, <SID> or S-1-5-18):"), this, pBrowseFolder);
+    m_pFolder = WithBrowse(pForm, tr("&Key folder (Protect, <SID> or S-1-5-18):"), this, pBrowseFolder);
     m_pSid = new QLineEdit(this);
-    m_pSid->setPlaceholderText(QStringLiteral("from the folder's name"));
-    pForm->addRow(QStringLiteral("&SID:"), m_pSid);
+    m_pSid->setPlaceholderText(tr("from the folder's name"));
+    pForm->addRow(tr("&SID:"), m_pSid);
     m_pAccountPassword = new QLineEdit(this);
     m_pAccountPassword->setEchoMode(QLineEdit::Password);
-    pForm->addRow(QStringLiteral("&Account password:"), m_pAccountPassword);
-    m_pDpapiSystem = WithBrowse(pForm, QStringLiteral("&DPAPI_SYSTEM file:"), this, pBrowseSystem);
+    pForm->addRow(tr("&Account password:"), m_pAccountPassword);
+    m_pDpapiSystem = WithBrowse(pForm, tr("&DPAPI_SYSTEM file:"), this, pBrowseSystem);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_pOk = pButtons->button(QDialogButtonBox::Ok);
     pForm->addRow(pButtons);
@@ -71,7 +71,7 @@ void CWindowsKeysDialog::OnOk() {
     auto pKeys = std::make_shared<COfflineKeyStore>();
     const std::string strFolder = PathOf(m_pFolder);
     if (strFolder.empty()) {
-        QuelmMessageBox("Choose the folder with the copied master key files.", EMessageIcon::Error);
+        QuelmMessageBox(QT_TRANSLATE_NOOP("Messages", "Choose the folder with the copied master key files."), EMessageIcon::Error);
         return;
     }
     pKeys->AddKeyFolder(strFolder);
@@ -86,7 +86,7 @@ void CWindowsKeysDialog::OnOk() {
         SDpapiSystem system;
         std::string strError;
         if (!in.good() && !in.eof()) {
-            QuelmMessageBox("Cannot read the DPAPI_SYSTEM file.", EMessageIcon::Error);
+            QuelmMessageBox(QT_TRANSLATE_NOOP("Messages", "Cannot read the DPAPI_SYSTEM file."), EMessageIcon::Error);
             return;
         }
         if (!ParseDpapiSystem(strText, system, strError)) {
