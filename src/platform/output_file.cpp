@@ -330,28 +330,8 @@ bool COutputFile::OpenExisting(const std::string& strPath) {
 }
 
 bool COutputFile::Write(const void* pData, size_t nCount) {
-    if (m_nFd < 0) {
-        m_nLastError = EBADF;
-        return false;
-    }
-    auto* p = static_cast<const unsigned char*>(pData);
-    while (nCount > 0) {
-        ssize_t n = ::write(m_nFd, p, nCount);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_nLastError = errno;
-            return false;
-        }
-        if (n == 0) {
-            m_nLastError = ENOSPC;
-            return false;
-        }
-        p += n;
-        nCount -= static_cast<size_t>(n);
-        m_nBytesWritten += n;
-    }
-    return true;
+    iovec part{const_cast<void*>(pData), nCount};
+    return WriteParts(&part, 1);
 }
 
 bool COutputFile::WriteParts(struct iovec* pParts, int nParts) {
