@@ -378,45 +378,41 @@ bool COutputFile::CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCou
         return false;
     }
     auto nFrom = static_cast<off_t>(nOffset);
-    bool bInKernel = true;
-    std::vector<unsigned char> buffer;
     while (nCount > 0) {
         const auto nStep = static_cast<size_t>(std::min<int64_t>(nCount, int64_t{1} << 30));
-        ssize_t n;
-        if (bInKernel) {
-            n = ::copy_file_range(source.Descriptor(), &nFrom, m_nFd, nullptr, nStep, 0);
-            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-                          errno == EBADF || errno == ETXTBSY)) {
-                // file systems or kernels that cannot: read and write instead
-                bInKernel = false;
-                continue;
-            }
-        } else {
-            if (buffer.empty())
-                buffer.resize(std::min<size_t>(nStep, size_t{1} << 20));
-            n = ::pread(source.Descriptor(), buffer.data(), std::min(nStep, buffer.size()), nFrom);
-            if (n > 0 && !Write(buffer.data(), static_cast<size_t>(n)))
-                return false;
-            if (n > 0) {
-                nFrom += n;
-                nCount -= n;
-                continue;
-            }
-        }
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_nLastError = errno;
-            return false;
-        }
-        if (n == 0) {
-            m_nLastError = EIO;
-            return false;
-        }
-        if (bInKernel) {
+        ssize_t n = ::copy_file_range(source.Descriptor(), &nFrom, m_nFd, nullptr, nStep, 0);
+        if (n > 0) {
             m_nBytesWritten += n;
             nCount -= n;
+            continue;
         }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // between file systems, or where the kernel or file system cannot
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF ||
+                      errno == ETXTBSY))
+            return CopyThroughMemory(source, nFrom, nCount);
+        m_nLastError = n < 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+bool COutputFile::CopyThroughMemory(const CRawFile& source, int64_t nFrom, int64_t nCount) {
+    std::vector<unsigned char> buffer(static_cast<size_t>(std::min<int64_t>(nCount, int64_t{1} << 20)));
+    while (nCount > 0) {
+        const auto nStep = static_cast<size_t>(std::min<int64_t>(nCount, static_cast<int64_t>(buffer.size())));
+        ssize_t n = ::pread(source.Descriptor(), buffer.data(), nStep, static_cast<off_t>(nFrom));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_nLastError = n < 0 ? errno : EIO;
+            return false;
+        }
+        if (!Write(buffer.data(), static_cast<size_t>(n)))
+            return false;
+        nFrom += n;
+        nCount -= n;
     }
     return true;
 }

@@ -106,6 +106,8 @@ public:
     int64_t BytesWritten() const { return m_nBytesWritten; }
 
 private:
+    // CopyFrom where the kernel cannot copy between the two files.
+    bool CopyThroughMemory(const CRawFile& source, int64_t nFrom, int64_t nCount);
     bool OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting);
     // Keeps the opened file when it is a regular file; closes it otherwise.
     bool KeepOnlyRegularFile();

@@ -1,6 +1,7 @@
 #include "raw_file.h"
 
 #include "mapped_region.h"
+#include "output_file.h"
 #include "unfinished_files.h"
 
 #include "payload_writer.h"
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 TEST(RawFileTest, ReadsExactlyAndUpToTheEnd) {
     CTempDir dir;
@@ -148,4 +151,46 @@ TEST(MappedRegionDeathTest, AFileCutShortUnderItsMappingRemovesTheUnfinishedFile
         },
         testing::KilledBySignal(SIGBUS), "an input file was cut short");
     EXPECT_FALSE(std::filesystem::exists(strUnfinished));
+}
+
+TEST(OutputFileTest, CopiesARangeOfAnotherFileWithinAFileSystemAndAcrossFileSystems) {
+    CTempDir dir;
+    std::string strBytes(300000, '\0');
+    for (size_t i = 0; i < strBytes.size(); ++i)
+        strBytes[i] = static_cast<char>(i * 7 + i / 251);
+    WriteFileBytes(dir.File("source.bin"), strBytes);
+    CRawFile source;
+    ASSERT_TRUE(source.OpenForReading(dir.File("source.bin")));
+
+    // a memory file system is another file system than the temporary folder's, where there is one
+    std::vector<std::string> folders{dir.Path().string()};
+    CTempDir other;
+    std::error_code error;
+    if (std::filesystem::is_directory("/dev/shm", error) && std::filesystem::space("/dev/shm", error).available > 0)
+        folders.push_back("/dev/shm");
+    for (const std::string& strFolder : folders) {
+        SCOPED_TRACE(strFolder);
+        const std::string strCopy = strFolder + "/unquelm-copy-test-" + std::to_string(::getpid());
+        COutputFile output;
+        ASSERT_TRUE(output.Create(strCopy));
+        EXPECT_TRUE(output.Write("head", 4));
+        ASSERT_TRUE(output.CopyFrom(source, 5, 250000));
+        EXPECT_EQ(output.BytesWritten(), 250004);
+        ASSERT_TRUE(output.Close());
+        EXPECT_TRUE(ReadFileBytes(strCopy) == "head" + strBytes.substr(5, 250000));
+        std::filesystem::remove(strCopy);
+    }
+}
+
+TEST(OutputFileTest, ACopyPastTheEndOfItsSourceFails) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("source.bin"), "0123456789");
+    CRawFile source;
+    ASSERT_TRUE(source.OpenForReading(dir.File("source.bin")));
+    COutputFile output;
+    ASSERT_TRUE(output.Create(dir.File("copy.bin")));
+    EXPECT_FALSE(output.CopyFrom(source, 4, 100));
+    EXPECT_EQ(output.LastError(), EIO);
+    output.Discard();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("copy.bin")));
 }
