@@ -20,7 +20,7 @@ bool IsAscii(const std::string& strText) {
 CWordlistSource::CWordlistSource(std::streambuf& in, int64_t nSize, int nCodePage)
     : m_in(in), m_nSize(nSize), m_nCodePage(nCodePage), m_buffer(g_nPieceSize) {}
 
-bool CWordlistSource::Fill() {
+bool CWordlistSource::ReadMore() {
     std::streamsize nRead = m_in.sgetn(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
     m_nAt = 0;
     m_nEnd = nRead > 0 ? static_cast<std::size_t>(nRead) : 0;
@@ -31,7 +31,7 @@ bool CWordlistSource::Next(std::string& strCandidate) {
     strCandidate.clear();
     bool bAny = false;
     for (;;) {
-        if (m_nAt == m_nEnd && !Fill()) {
+        if (m_nAt == m_nEnd && !ReadMore()) {
             if (!bAny)
                 return false;
             break;

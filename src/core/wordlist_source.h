@@ -20,7 +20,7 @@ public:
     double Fraction() const override;
 
 private:
-    bool Fill();
+    bool ReadMore();
 
     std::streambuf& m_in;
     int64_t m_nSize;
