@@ -1,5 +1,6 @@
 # Every message the program can show must be explained in the help pages: the run's texts in
-# run_messages.h, the string table's texts and the texts passed straight to QuelmMessageBox. Run with
+# run_messages.h, the string table's texts, the texts passed straight to QuelmMessageBox and every text
+# marked for translation in the "Messages" context. Run with
 # cmake -D SOURCE_DIR=<source tree> -P help_messages_test.cmake.
 cmake_minimum_required(VERSION 3.25)
 
@@ -20,6 +21,12 @@ function(join_literals code out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The code without the translation marks around its texts: UQ_TRANSLATE_NOOP("Messages", "text") as "text").
+function(drop_translation_marks code out)
+    string(REGEX REPLACE "(UQ|QT)_TRANSLATE_NOOP\\([ \t\r\n]*\"[^\"]*\",[ \t\r\n]*" "" code "${code}")
+    set(${out} "${code}" PARENT_SCOPE)
+endfunction()
+
 # Blanks and line ends as single spaces, none at either end.
 function(normalise text out)
     string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
@@ -27,29 +34,32 @@ function(normalise text out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Texts marked for translation, QT_TRANSLATE_NOOP("Context", "text"), are read as the bare literal.
-function(read_source path out)
-    file(READ ${path} code)
-    string(REGEX REPLACE "(UQ|QT)_TRANSLATE_NOOP\\([ \t\r\n]*\"[A-Za-z]+\",[ \t\r\n]*" "" code "${code}")
-    set(${out} "${code}" PARENT_SCOPE)
-endfunction()
-
 set(messages "")
-read_source(${SOURCE_DIR}/src/core/run_messages.h header)
+file(READ ${SOURCE_DIR}/src/core/run_messages.h header)
+drop_translation_marks("${header}" header)
 string(REGEX MATCHALL "char g_sz[A-Za-z]+\\[\\] *=([ \t\r\n]|\"([^\"\\\\]|\\\\.)*\")+" definitions "${header}")
 foreach(definition IN LISTS definitions)
     join_literals("${definition}" text)
     list(APPEND messages "${text}")
 endforeach()
-read_source(${SOURCE_DIR}/src/res/string_table.cpp table)
+file(READ ${SOURCE_DIR}/src/res/string_table.cpp table)
+drop_translation_marks("${table}" table)
 string(REGEX MATCHALL "{IDS_[A-Z_]+,[^}]*}" entries "${table}")
 foreach(entry IN LISTS entries)
     join_literals("${entry}" text)
     list(APPEND messages "${text}")
 endforeach()
-file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.cpp)
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)
 foreach(source IN LISTS sources)
-    read_source(${source} code)
+    file(READ ${source} code)
+    string(REGEX MATCHALL "(UQ|QT)_TRANSLATE_NOOP\\([ \t\r\n]*\"Messages\",([ \t\r\n]|\"([^\"\\\\]|\\\\.)*\")+" marked
+           "${code}")
+    foreach(mark IN LISTS marked)
+        drop_translation_marks("${mark}" mark)
+        join_literals("${mark}" text)
+        list(APPEND messages "${text}")
+    endforeach()
+    drop_translation_marks("${code}" code)
     string(REGEX MATCHALL "QuelmMessageBox\\([ \t\r\n]*\"([^\"\\\\]|\\\\.)*\"" calls "${code}")
     foreach(call IN LISTS calls)
         join_literals("${call}" text)

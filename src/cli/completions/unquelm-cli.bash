@@ -4,12 +4,14 @@ _unquelm_cli() {
     local cur prev words cword
     _init_completion -n = || return
 
-    local commands="info test extract clean help"
-    local password_options="--password-file --password-stdin --json -q --quiet -h --help"
+    local commands="info test extract clean recover help"
+    local key_options="--windows-keys --sid --account-password-file --account-hash-file --dpapi-system-file
+        --system-hive --security-hive --masterkey-file"
+    local password_options="--password-file --password-stdin --json -q --quiet -h --help $key_options"
     local i command=""
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            info | test | extract | clean | help)
+            info | test | extract | clean | recover | help)
                 command=${words[i]}
                 break
                 ;;
@@ -22,27 +24,36 @@ _unquelm_cli() {
     fi
 
     case $prev in
-        --files-from | --password-file)
+        --files-from | --password-file | --wordlist | --account-password-file | --account-hash-file | \
+            --dpapi-system-file | --system-hive | --security-hive | --masterkey-file)
             _filedir
             return
             ;;
-        -o | --output)
+        -o | --output | --windows-keys)
             _filedir -d
             return
             ;;
-        -j | --jobs)
+        -j | --jobs | --threads)
             COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 1)")" -- "$cur"))
+            return
+            ;;
+        --rules)
+            COMPREPLY=($(compgen -W "none case digits leet" -- "$cur"))
+            return
+            ;;
+        --mask | --skip | --sid)
             return
             ;;
     esac
 
     local options
     case $command in
-        info) options="--json -r --recursive --files-from -0 --null -j --jobs -h --help" ;;
+        info) options="--json -r --recursive --files-from -0 --null -j --jobs -h --help $key_options" ;;
         test | clean) options=$password_options ;;
         extract) options="-o --output --no-clobber --keep-paths $password_options" ;;
+        recover) options="--wordlist --mask -j --threads --rules --skip --raw --json -q --quiet -h --help" ;;
         help)
-            COMPREPLY=($(compgen -W "info test extract clean" -- "$cur"))
+            COMPREPLY=($(compgen -W "info test extract clean recover" -- "$cur"))
             return
             ;;
     esac
