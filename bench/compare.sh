@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The speed table: each kind of work timed with unquelm-cli next to its peer on the same machine
 # (hyperfine, medians, warm page cache) with the peak memory of one more run of each (GNU time), then
 # printed as a Markdown table with the ratio and the goal of each row.

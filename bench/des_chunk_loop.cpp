@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bare single-core loop that the DES row of bench/compare.sh compares with: every chunk of a file
 // stream (as make_bench_carrier --stream-out writes it) decrypted with Crypto++'s legacy passphrase
 // decryptor into one reused buffer, and nothing else.

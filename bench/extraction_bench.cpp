@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extraction speed and memory: a 1 GiB clear payload in 1 MiB chunks is extracted through Execute,
 // next to `cp` of a file of the same size. Reports MB/s and the process's peak resident memory, which
 // must stay within 64 MiB plus twice the chunk size.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Throughput of `unquelm-cli info --json -r` over a folder of small images, half of them carriers,
 # next to `exiftool -fast2 -json -r` and `gm identify -ping` over the same folder (hyperfine). Prints
 # files per second and the ratios, and the peak memory of unquelm-cli over the whole folder and over a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the carriers that bench/compare.sh measures: an image followed by a payload of text-like data,
 // made by the tests' payload writer with the real providers.
 //

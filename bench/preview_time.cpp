@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wizard's preview of one image, as the image page shows it: loads the file into a CImagePreview of
 // the page's box size (offscreen) and prints how long LoadPreview held the window's thread, the time until
 // the decoded preview was on show, and the image's size. Its peak memory is measured from outside

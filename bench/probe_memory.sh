@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Peak memory and time of the image probe (`unquelm-cli info`) next to `gm identify -ping`, on:
 #   - a small PNG followed by 3 GiB of junk (a sparse file: no disk is used), without and with a payload
 #   - a 60 MP PNG and a 60 MP JPEG made with gm

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Password recovery speed: trials per second of the verifier check that `unquelm-cli recover` makes,
 # next to bare Crypto++ loops doing the same trial (verifier_trial_bench, Google Benchmark, one and two
 # threads); the whole command exhausting a mask with -j 1 and -j 2; and the peak memory (GNU time) of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long a run leaves the window unserved: extracts CARRIER into a fresh folder through Execute, as
 // the wizard's Next does, with a pump that notes the time of every call, and prints the longest gap
 // between two pumps, the 99th percentile and the number of pumps. The window must never wait more than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bare libzip loop that the zip row of bench/compare.sh compares with: every entry of an archive
 // inflated and written into a folder under its stored name, one after the other, on one core.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installed layout and the helpers the subfolders install their parts with.
 #
 # The programs, the image library module they load from beside themselves and the compiled help file

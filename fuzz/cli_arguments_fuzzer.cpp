@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs unquelm-cli in-process on arguments and a password source taken from the input. The first byte
 // chooses the command (info, test, extract, clean, help, or the first argument as given), the second
 // the work folder: its low three bits the carrier image.png (none, streams, AES, DES, zip, zip under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Converts arbitrary bytes between UTF-8 and the code pages 932, 936, 949, 950 and 1252, and splits them
 // at their last separator. The first byte chooses the code page; the rest is the text, read as ANSI and,
 // for the way back, as UTF-8. Aborts when a promise of the conversions is broken:

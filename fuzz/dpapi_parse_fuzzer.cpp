@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the readers of the offline data-protection service. The first byte chooses
 // what the rest is: 0 a blob, 1 a master key file, 2 the text of a secret file (decrypted master key
 // lines, a DPAPI_SYSTEM secret, an account hash). A blob or key that parses is also opened with the

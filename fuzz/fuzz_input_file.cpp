@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz_input_file.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory file that fuzz targets fill with each input, so the code under test can open it by path.
 #pragma once
 

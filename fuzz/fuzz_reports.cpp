@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz_reports.h"
 
 #include "message_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failure reports of the code under test during fuzzing: no message box is shown (each is answered OK
 // at once), and the kind of the last run error is kept so that a target can tell why a run stopped.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as a carrier file to the image probe, then adopts the payload and builds the
 // facts text. The first byte chooses whether a valid payload of two files is appended to the other
 // bytes (odd: appended); the rest are the image bytes. An image that decodes in front of that payload

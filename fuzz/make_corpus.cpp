@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpora of the fuzz targets with the test payload writer:
 //   make_corpus OUTPUT_FOLDER
 #include "dpapi_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as a carrier file to the payload reader, and as a header to the header decoder.
 #include "fuzz_input_file.h"
 #include "fuzz_reports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a protected payload through Execute: the password "fuzz" is proven against the verifier, then the
 // file streams are unprotected and written into a private target folder. The first byte chooses the
 // provider in its two low bits (mode 1 DES, 2 AES, 3 user profile, 4 machine profile; the profile

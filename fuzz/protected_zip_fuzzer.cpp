@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as the zip archive of an AES-protected compressed payload and runs it through
 // Execute with the right password. The first byte chooses the chunk size (1 to 256 bytes); the rest is
 // the archive, split into chunks of that size that are each encrypted on their own with the password

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays a fuzz target's corpus as an ordinary program: every file under the folders (or the files)
 // given on the command line is fed to LLVMFuzzerTestOneInput once.
 #include <cstdint>

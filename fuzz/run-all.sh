@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with the fuzz preset and runs each for a number of seconds under nice, then
 # merges the inputs that add coverage into the target's corpus (corpus/<name>/), ready to commit.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as a carrier image to stream extraction. The first byte chooses the provider
 // (even: none, odd: AES-256 with the password "fuzz"); the rest is the carrier file.
 #include "fuzz_input_file.h"

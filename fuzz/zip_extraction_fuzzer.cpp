@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as the zip archive of a compressed payload to compressed extraction.
 #include "fuzz_input_file.h"
 #include "fuzz_reports.h"

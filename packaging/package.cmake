@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a build folder makes unquelm_<version>-<revision>_<arch>.deb
 # from the install rules, with the dependencies found by dpkg-shlibdeps, stripped programs, the
 # machine-readable copyright file and the compressed change log that Debian asks for.

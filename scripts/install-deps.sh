@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian 12 package that building, testing and running UnQuelm needs.
 # Packages already present are skipped; sudo is used when not running as root.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a carrier image: an image file followed by an unprotected, uncompressed payload.
 
 Usage: make_sample_carrier.py IMAGE OUTPUT NAME=TEXT...

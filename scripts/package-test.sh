@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package in a release build of its own, checks it with lintian (errors fail, other
 # tags are listed), installs it with apt-get, runs both programs from /usr and removes the package.
 # Uses sudo for apt-get when not run as root.

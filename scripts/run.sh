@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds UnQuelm when needed and runs the main job: the wizard. Without a display, it prints the facts
 # of the sample carrier image with unquelm-cli instead.
 set -euo pipefail

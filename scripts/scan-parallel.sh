@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Examines every file below the given folders with `unquelm-cli info --json` under GNU parallel: the
 # file names go NUL-separated to parallel, which hands them in batches (-X) to as many unquelm-cli
 # processes as there are cores, or to other machines with --sshlogin. Each file is examined once; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes a picture of each page of the wizard under a virtual X display (Xvfb) and puts them in
 # docs/screenshots, where docs/desktop.md shows them: with the light palette, a dark palette, at twice
 # the scale and under a Japanese locale. The pictures are reduced to 256 colours to stay small.

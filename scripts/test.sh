@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything with warnings as errors and runs the whole suite;
 # then builds the non-GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them;
 # last builds the Debian package, installs it, runs both programs from /usr and removes it again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // unquelm-cli clean: cuts the hidden files off an image, leaving the image's own bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clean_command.h"
 #include "cli_command.h"
 #include "cli_report.h"

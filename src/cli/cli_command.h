@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A subcommand of unquelm-cli. Each command declares its options on a CLI11 parser and runs on the
 // streams it is given, so tests can read them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How unquelm-cli tells about failures: one line "unquelm-cli: PATH: reason" on stderr per failure,
 // with names from carriers escaped so that they cannot drive the terminal, and an exit code per kind.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli_signals.h"
 
 #include "unfinished_files.h"

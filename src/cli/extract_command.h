@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // unquelm-cli extract: writes the files hidden in an image into a folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // unquelm-cli info: the facts of many images, as text or as JSON Lines, examined on several threads
 // and printed in the order the files were given.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "info_record.h"
 
 #include "cli_report.h"

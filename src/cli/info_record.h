@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `info` learns about one file, and its two forms: the facts text and one JSON line. Examining
 // uses a document of its own, so files can be examined on several threads at once.
 #pragma once

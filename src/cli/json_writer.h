@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Just enough JSON for the command-line tool's output: escaped strings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where unquelm-cli takes a password from: the first line of a file or of standard input, read in
 // bounded pieces so that a huge file without a line end cannot exhaust memory.
 #pragma once

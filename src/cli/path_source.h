@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files that `info` examines, one at a time: the paths given, then those read from a list
 // (newline- or NUL-separated), with folders walked in sorted order when asked. Only one folder's
 // listing is held at a time per level, so memory does not grow with the number of files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window that receives a run's progress in unquelm-cli: messages wait in a queue until they are
 // pumped, then show as the extract page would show them, as plain lines or, on a terminal, as a bar.
 #pragma once

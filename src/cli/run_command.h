@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands that start a run on a carrier image (test, extract, clean): the same probe, adoption
 // and Execute as the wizard, with the password taken from a file, standard input or a silent prompt.
 // Each failure is one line on stderr and sets the exit code of its kind.

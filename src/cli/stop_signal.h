@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGINT, SIGTERM and SIGHUP while a long search runs: instead of ending the process at once, the
 // handler only records the signal (the one thing it does, so it is safe to run at any moment), and
 // the search, which looks at it several times a second, stops and tells how far it got.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // unquelm-cli test: proves the password and reads every hidden file to its end, writing nothing; prints
 // each file's name, size and SHA-256.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options that give unquelm-cli a Windows machine's data-protection keys for payloads protected
 // by user or machine profile: key folders, the account's SID, and the secrets, always from files or a
 // prompt, never from the command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Consecutive password candidates in one buffer: their bytes end to end and where each ends. A search
 // reuses its batches, and clearing keeps their memory, so once the batches have grown to their working
 // size no candidate costs an allocation.

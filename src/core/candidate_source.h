@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where password recovery takes its candidates from, in one fixed order, so that a search stopped at
 // candidate N and started again with N skipped tries exactly the candidates it had not tried.
 // Candidates are bytes as a provider takes them (the ANSI code page, or raw bytes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule that turns a stored name (a zip entry's, or a hidden file's when its folders are kept) into
 // path parts below the target folder.
 #pragma once

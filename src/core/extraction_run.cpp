@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extraction run: re-read the payload, prove the password, then clean or extract.
 #include "output_file.h"
 #include "payload_layout.h"

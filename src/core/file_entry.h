@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One row of a file list: a hidden file's name exactly as stored in the payload header (folder part
 // included, in the ANSI code page) and its size as stored there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "image_codec_loader.h"
 
 #include "image_codec_api.h"

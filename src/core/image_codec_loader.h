@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads the image library module on first use: the programs start without the image library and the
 // dozens of libraries it depends on, and pay for them only when the first image is read.
 #pragma once

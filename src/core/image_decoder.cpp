@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "image_decoder.h"
 
 #include "image_codec_api.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a carrier image: the format is recognised from the content, and only the image's own bytes are
 // given to the decoder, the payload left out. Those bytes are mapped from the file and handed over as
 // they are, never copied or read whole. Ping learns the size and format without decoding a pixel (the

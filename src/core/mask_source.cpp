@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mask_source.h"
 
 #include "candidate_batch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Candidates from a mask, written as the common password crackers write them: each position is a
 // class (?l lower-case letters, ?u upper-case letters, ?d digits, ?s the 33 printable ASCII symbols
 // and the space, ?a all 95 of them) or a literal character (?? for the question mark itself). The

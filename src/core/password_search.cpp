@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "password_search.h"
 
 #include "candidate_batch.h"

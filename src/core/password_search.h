@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Password recovery: candidates from a source tried against a payload's password verifier on several
 // threads. The calling thread fills batches of consecutive candidates in the source's order; each
 // worker thread has its own provider and verifier check and tries whole batches. Which batches were

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Facts of the payload layout that the reader and the extraction share.
 #pragma once
 

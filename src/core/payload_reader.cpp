@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the payload at the end of a carrier image and decoding its header.
 #include "code_page.h"
 #include "message_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quelm_project.h"
 
 #include "image_decoder.h"

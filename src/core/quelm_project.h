@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one document the whole wizard works on: the chosen carrier image and its facts, the values read
 // from its payload, their working copy, and what the user chose for the run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Built-in rule sets: each word of another source becomes a few variants, tried in a fixed order
 // (the word itself first); a variant equal to an earlier one of the same word is left out. The rules
 // change ASCII letters and append ASCII digits only.

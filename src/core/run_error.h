@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A failure of the probe or of a run, as one value: what kind of failure, the file it concerns, the
 // system's error number and a detail. Failures are made where they happen and reported through
 // ReportRunError; each front end installs the one function that shows them (the wizard a message box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed texts a run shows when it fails.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run_output.h"
 
 #include "quelm_project.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One output file of a run: the bytes go to a file started in the target folder (put in place only
 // when it is finished, see COutputFile), are counted, and are hashed when the run asks for it. A run
 // that only tests writes nothing and keeps only the count and the hash.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run posts each progress message to the window and lets it handle the message at once; inside a
 // long file it lets the window handle its messages at least every 50 ms, so the window stays alive.
 #pragma once

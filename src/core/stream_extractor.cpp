@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stream extraction: one output file per file entry, written from the file streams in order.
 #include "chunk_pipeline.h"
 #include "chunk_stream.h"

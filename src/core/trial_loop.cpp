@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "trial_loop.h"
 
 #include "candidate_batch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speed-critical loop of password recovery, kept apart so that it stays small: the candidates of a
 // batch tried in order against one thread's verifier check, with nothing else done per candidate but a
 // look at the stop flag.

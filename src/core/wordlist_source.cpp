@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "wordlist_source.h"
 
 #include "code_page.h"

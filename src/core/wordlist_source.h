@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Candidates from a wordlist: one per line, UTF-8, read in fixed pieces so that a list of any size
 // streams through a constant amount of memory. A carriage return before the line end is dropped; a
 // last line without a line end counts. A line longer than 64 KiB is cut there.

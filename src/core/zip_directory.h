@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a zip archive's entries lie: the central directory's records, read only for the offsets and
 // sizes that say which bytes each entry takes. libzip gives no entry's local header offset, so the
 // directory is read here, minimally and with every length checked against the file, to refuse

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image library module: reads carrier images with GraphicsMagick, behind the table declared in
 // image_codec_api.h. The format is recognised from the content, and only the seven carrier formats
 // are read. Ping learns the size and format without decoding a pixel; a read with pixels decodes them,

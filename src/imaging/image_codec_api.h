@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The functions of the image library module, as one table. The core reaches the image library only
 // through this table, so that the programs start without loading the library and the dozens of
 // libraries it depends on; the module is loaded when the first image is read. A function is added at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's ANSI code page: the 8-bit character set in which payload texts, passwords handed to
 // a provider and the string table are kept, and conversions between it and UTF-8.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data_protection_service.h"
 
 #include "code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating system's data-protection service (protect and unprotect a blob for the current user or
 // the machine), reached through two function pointers that are bound at run time, so that the programs
 // start also where the service does not exist. On Windows they come from crypt32.dll; elsewhere nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mapped_region.h"
 
 #include "raw_file.h"

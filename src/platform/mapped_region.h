@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first bytes of an open file mapped read-only into memory, unmapped when the object goes away.
 // Nothing is read until a page is touched, so a decoder that reads only a header of a large file costs
 // only the pages it reads.

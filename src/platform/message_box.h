@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message box port: the core reports a failure through QuelmMessageBox; the wizard shows a
 // dialog, the command-line tool prints to stderr, tests record. Texts are ASCII or UTF-8 (the fixed
 // texts are ASCII; paths in them are in the file system's encoding).

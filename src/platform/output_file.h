@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files written by a run: hidden files created in the target folder, the temporary archive, and the
 // carrier image cut back when it is cleaned. Everything is closed when the object goes away, on every
 // path; a failure leaves its errno in LastError() so the caller can name the system's reason.

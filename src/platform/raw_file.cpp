@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "raw_file.h"
 
 #include <cerrno>

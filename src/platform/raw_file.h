@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw file access for the core: a file opened for reading as bytes while other programs may read and
 // write it. The file is closed when the object goes away, on every path.
 #pragma once

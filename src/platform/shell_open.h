@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the shell's "open" on a file or a web address (help file, help pages, hyperlinks), and asking
 // whether the desktop has a program for a type of file.
 #pragma once

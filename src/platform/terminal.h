@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal of the command-line tool: whether a standard stream is one, and reading a password
 // from it without echo.
 #pragma once

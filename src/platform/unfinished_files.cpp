@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "unfinished_files.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that are being written and are not finished yet: their paths are kept where a signal handler
 // can reach them, so that a process ended by a signal removes them before it goes. Registering and
 // removing are async-signal-safe on the handler's side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Posting progress messages to a window, and PumpMessages, which lets the window handle what was
 // posted before a long run goes on. The wizard posts Qt events and processes them; tests record.
 #pragma once

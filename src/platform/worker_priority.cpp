@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "worker_priority.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile_protection.h"
 
 #include "data_protection.h"

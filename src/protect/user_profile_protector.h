@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Protection mode 3: the data-protection service bound to the current user's profile, the password
 // mixed in as entropy.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog templates kept as data: every control of a dialog with its id, kind, rectangle in dialog
 // units, style bits and text. A builder turns a template into widgets; nothing here depends on Qt.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu_resource.h"
 
 #include "resource_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu and tool bar resources kept as data.
 #pragma once
 

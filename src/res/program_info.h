@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's name, version and web address: the one place that names them.
 #pragma once
 

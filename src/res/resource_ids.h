@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers of the program's resources and of the controls inside its dialogs. The numbers are fixed:
 // pages find their controls by them, and commands arrive under them.
 #pragma once

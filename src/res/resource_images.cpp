@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resource_images.h"
 
 #include "menu_resource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icons and bitmaps, compiled in as Qt resources and looked up by number.
 #pragma once
 

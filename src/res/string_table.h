@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's string table: texts looked up by number.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accessible_icon_button.h"
 
 #include "icon_button.h"

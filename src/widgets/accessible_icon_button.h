@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CAccessibleIconButton: what assistive technology (AT-SPI on Linux) sees of a CIconButton: a push button
 // named after its caption (the mnemonic ampersand left out) unless it has an accessible name of its own,
 // that can be pressed; a button that opens a menu is a menu button, and its menu, while open, is its child.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accessible_link_label.h"
 
 #include "link_label.h"

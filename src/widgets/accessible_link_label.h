@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CAccessibleLinkLabel: what assistive technology sees of a CLinkLabel: a link named after its text
 // (unless it has an accessible name of its own) whose press action opens its target.
 #pragma once

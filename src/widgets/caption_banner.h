@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CCaptionBanner: the title strip along the top of a wizard page. Its background is a horizontal gradient
 // from black at the left to the button face at the right, built once at the first paint for the size the
 // banner has then, and kept; the title (the label's text, set with SetTitle or setText) is written 5 pixels

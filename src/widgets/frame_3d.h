@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-pixel three-dimensional frame shared by the flat button and the preview box.
 #pragma once
 

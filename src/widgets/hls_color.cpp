@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hls_color.h"
 
 #include <algorithm>

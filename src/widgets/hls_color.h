@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour arithmetic in hue, lightness and saturation, used by the icon menu to derive its pale shades
 // from the button-face and highlight colours. A colour is 0x00BBGGRR; an HLS value packs three bytes as
 // h | l << 8 | s << 16. The steps keep the mixed single- and double-precision arithmetic and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "icon_button.h"
 
 #include "accessible_icon_button.h"

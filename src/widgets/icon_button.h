@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CIconButton: the flat push button of the wizard. It shows an icon at its left and its caption centred
 // in the rest, no border while the pointer is elsewhere, a raised one-pixel border while the pointer rests
 // on it and a sunken one while it is pressed, and an embossed look when disabled (disabling it hands the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CIconMenu: the operations that draw a popup menu in the light, flat style of the wizard: a 22-pixel
 // band at the left with the item's 16 x 16 tool-bar image or its check mark, the caption from x = 30,
 // the shortcut right-aligned, a pale highlight-framed selection, thin grey separators; colours derived

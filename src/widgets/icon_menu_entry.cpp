@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "icon_menu_entry.h"
 
 #include "hls_color.h"

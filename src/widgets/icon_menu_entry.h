@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CIconMenuEntry: a snapshot of one item of an icon menu (type, state, command id, the text and image
 // captured when the menu was first prepared), taken by position or by command id, used to measure and
 // paint the item and discarded afterwards.

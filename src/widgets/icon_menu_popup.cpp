@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "icon_menu_popup.h"
 
 #include "hls_color.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CIconMenuPopup: a QMenu drawn by the CIconMenu operations. Before each showing it prepares itself
 // (PreparePopup with its owner, whose tool bars give the item images); its items are measured with
 // MeasureEntry and painted with DrawEntry, and a typed character chooses an item through FindMnemonic

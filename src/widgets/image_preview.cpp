@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "image_preview.h"
 
 #include "frame_3d.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CImagePreview: the framed box that shows a carrier image. LoadPreview(path) reads the image's header at
 // once: a file that is no image leaves the old image on show and returns false. Otherwise the box
 // empties and the pixels are decoded on a worker thread (the image's own bytes only; a JPEG at a reduced

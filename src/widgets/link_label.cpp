@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link_label.h"
 
 #include "accessible_link_label.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CLinkLabel: a label that works as a web link. It draws its text in the palette's link colour, in its
 // parent's font underlined, at its top-left corner; from the second pointer move over the text on it shows
 // a hand cursor, and a left click on the text (not beside or below it) opens the target through ShellOpen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu_tool_bar.h"
 
 CMenuToolBar::CMenuToolBar(const QImage& strip, int nButtonSize, std::vector<uint32_t> arrCommands,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CMenuToolBar: what the icon menu needs of a tool bar: which image belongs to a command and the image
 // list that holds the images. A tool bar is usually cut from one strip of square button images, one
 // button per command in order (command i shows image i); pixels of the mask colour become transparent.

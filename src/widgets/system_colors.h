@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system colours the widgets draw with, read from the application's Qt palette (active group).
 // The indices keep the familiar system-colour numbers so that drawing code reads like its rules;
 // a test or a theme changes them with QApplication::setPalette. Which widget reads them when

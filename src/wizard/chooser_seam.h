@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Open File and folder choosers, with "next answer" hooks: a test queues the answer a person
 // would give, and the chooser returns it without showing a dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a dialog template into Qt widgets: each control is placed at its rectangle converted from
 // dialog units with the dialog font (x * average character width / 4, y * character height / 8).
 #pragma once

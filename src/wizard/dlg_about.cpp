@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dlg_about.h"
 
 #include "dialog_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dlg_extract.h"
 
 #include "caption_banner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page 3: the target folder, the password and the clean choice; Done starts the run and shows its
 // progress in a status line and a bar.
 #pragma once

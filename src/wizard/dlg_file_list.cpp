@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dlg_file_list.h"
 
 #include "caption_banner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page 2: the files hidden in the chosen image, one row per entry with its name and size.
 #pragma once
 

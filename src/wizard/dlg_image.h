@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page 1: the person opens the carrier image; the page shows its preview and facts, and lets the
 // wizard go on only when the image holds a payload.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dlg_welcome.h"
 
 #include "caption_banner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page 0: introduces the program and links to its web site. Leaving it forward starts a fresh pass.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dlg_wizard.h"
 
 #include "dialog_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wizard frame: the side picture, the Help, Back, Next/Done and Close buttons, and one of the four
 // pages at a time. It owns the page order and the Next/Back state machine; each page only says
 // whether it may be left and refreshes itself when shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dlg_wizard_page.h"
 
 #include "dialog_builder.h"

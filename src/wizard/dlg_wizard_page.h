@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of the wizard's four pages: a child dialog made from its template, which answers whether
 // it may be left and refreshes itself when it becomes visible.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder chooser of the extract page's Browse button.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // unquelm: the wizard that releases files hidden inside image files.
 #include "unfinished_files.h"
 #include "unquelm_app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "page_banner.h"
 
 #include "caption_banner.h"

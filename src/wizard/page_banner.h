@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caption banner settings every page uses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window port over Qt: a posted message becomes a Qt event numbered as the message, queued for
 // the receiving widget and handled when the run pumps messages.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "unquelm_app.h"
 
 #include "data_protection_service.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: start-up binds the data-protection service and runs the wizard frame
 // modally; exit releases the binding.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows_keys_button.h"
 
 #include "data_protection_service.h"

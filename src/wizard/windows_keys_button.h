@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Windows keys…" button beside the extract page's password box: shown for payloads protected by
 // user or machine profile where no data-protection service is bound, it opens the Windows keys dialog
 // and binds the offline service with the accepted keys until another payload is shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Windows keys" dialog of the extract page: a copied key folder, the account's SID, and the
 // account password or the machine's DPAPI_SYSTEM file. Accepting it checks that the keys open the
 // master key the payload needs before it closes.

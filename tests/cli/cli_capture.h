@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs unquelm-cli in-process and captures what it writes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // unquelm-cli extract and clean: options, where the password comes from, progress output, exit codes,
 // and whole runs on carrier images.
 #include "clean_command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // unquelm-cli info: the facts text, JSON Lines over many files and folders, and the exit codes.
 #include "cli_capture.h"
 #include "cli_command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // unquelm-cli test and the extract options: hashes without writing, keeping existing files, kept
 // stored folders with hostile names, outputs written twice, the manifest, and the program ended by a
 // signal in the middle of a zip extraction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // unquelm-cli on payloads protected by user or machine profile, opened with a Windows machine's copied
 // keys: every command, the right keys, each wrong or missing one, and damage to the blobs and keys.
 #include "cli_capture.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # scripts/scan-parallel.sh over a folder of carriers, plain images, other files and awkward names:
 # every file appears exactly once in the JSON Lines, and carriers are found.
 set -euo pipefail

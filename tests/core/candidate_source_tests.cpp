@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The candidate sources of password recovery: wordlist lines across the reader's pieces, line ends and
 // over-long lines; masks skipped by arithmetic landing where stepping lands; the rule sets' variants.
 #include "candidate_batch.h"

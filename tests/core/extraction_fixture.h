@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared set-up of the extraction tests: a carrier image in a temporary folder, a target folder, a
 // recording window and message box, and a private temporary folder for the run's archive.
 #pragma once

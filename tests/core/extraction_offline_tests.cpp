@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Profile-protected payloads (modes 3 and 4) through the whole run with the offline service bound to
 // a Windows machine's copied keys: real blobs under real master key files, streams and zip.
 #include "extraction_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a run leaves in the target folder when files of the same names are there, when it fails part
 // way, when another run writes the same names, and when a protected chunk does not decrypt: every
 // output is written whole under its name or not at all, and nothing outside the folder is touched.

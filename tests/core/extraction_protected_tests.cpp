@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Protected payloads through the whole run, with the real providers of every mode (the profile modes
 // through the in-process data-protection service): the password proof, every chunk unprotected, and
 // cleaning only with the right password.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extraction run: re-reading the payload, which modes need no password, the order of progress
 // messages and writes, and cleaning the carrier image in place.
 #include "extraction_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stream extraction: output names, chunks, replacing files and links, and every way a stream or an
 // output file can fail.
 #include "extraction_fixture.h"

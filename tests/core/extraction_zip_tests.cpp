@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compressed extraction: the private temporary archive, unpacking with folders, entries that would
 // leave the target folder, links, the reader's errors, entries that lie about their size or share
 // bytes, free space, and names in the ANSI code page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding carrier images of the seven formats with the image library module.
 #include "image_codec_loader.h"
 #include "image_decoder.h"

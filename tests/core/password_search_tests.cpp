@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search of password recovery: a search stopped part-way tells a position from which a new search
 // still reaches every candidate it had not tried, whatever the thread count; a candidate that opens
 // the verifier but not the first chunk does not end the search.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding and decoding the payload at the end of a carrier image.
 #include "payload_layout.h"
 #include "quelm_project.h"

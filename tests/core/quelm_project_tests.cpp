@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document: reset, adoption of the payload, probing an image and the facts text.
 #include "quelm_project.h"
 

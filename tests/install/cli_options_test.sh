@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every command and option that unquelm-cli's own help lists must be in its man page, its help page
 # and the bash, zsh and fish completions, so that a new option is documented and completed.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Loads the completions of unquelm-cli in bash, zsh and fish: each file parses, bash registers the
 # completion and completes commands and options with it.
 set -euo pipefail

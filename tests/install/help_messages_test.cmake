@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every message the program can show must be explained in the help pages: the run's texts in
 # run_messages.h, the string table's texts, the texts passed straight to QuelmMessageBox and every text
 # marked for translation in the "Messages" context. Run with

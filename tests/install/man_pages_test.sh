@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders each man page as man(1) does at 80 columns and fails on any warning of groff or man, or a
 # page without its NAME section.
 set -euo pipefail

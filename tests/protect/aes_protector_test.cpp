@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AES-256 in cipher feedback mode: the key rule, and the format held against OpenSSL's output.
 
 #include "aes_protector.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile providers as the data-protection service sees them: every argument of every call, the
 // blocks it hands out coming back, refusals, and a machine where the service is not bound.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Carrier images written with each provider, as the hiding tool writes them, read back through the
 // payload reader: the verifier proves the password and every chunk decrypts to the file's bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls a provider's buffer operations and takes ownership of what they return, so a test can look
 // at the bytes, the reported length and the closing NUL in one place.
 #pragma once

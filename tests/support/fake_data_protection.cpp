@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fake_data_protection.h"
 
 #include <cstring>

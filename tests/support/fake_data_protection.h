@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-process stand-in for the data-protection service, installed through the same globals the
 // start-up binding fills. It records every argument of every call, keeps its blobs in a format of its
 // own (the entropy must match to open one), hands out blocks from the service's allocator and watches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "payload_writer.h"
 
 #include "payload_layout.h"

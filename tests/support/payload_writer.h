@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds carrier images for tests: an image's bytes followed by a payload made of a header, the file
 // streams and the trailer, the way the hiding tool writes them. Every field can be broken on purpose.
 #pragma once

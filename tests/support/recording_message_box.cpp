@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "recording_message_box.h"
 
 CRecordingMessageBox::CRecordingMessageBox(int nAnswer)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Installs a message box sink that records every message instead of showing it; restores the
 // previous sink when it goes away.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Installs a shell-open sink that records the targets instead of opening them, and a handler query
 // that answers as told.
 #pragma once

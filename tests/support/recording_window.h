@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window that records what a run posts to it, and a pump that records when messages are pumped,
 // in one shared event log, so tests can assert the order of posts, pumps and file writes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds small registry hive files for tests: keys with class names and values, laid out as one bin
 // of cells the way Windows writes them, so that the hive reader (hivex) and the class-name reading on
 // top of it can be tried on a whole SYSTEM or SECURITY hive.

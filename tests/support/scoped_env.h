@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sets or clears an environment variable for as long as the object lives.
 #pragma once
 

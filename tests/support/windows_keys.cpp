@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows_keys.h"
 
 #include "account_secrets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Windows machine's copied data-protection keys in a temporary folder, laid out as on its disk:
 // Protect\<SID>\<GUID> for an account and Protect\S-1-5-18\<GUID> for the machine, with the account
 // password and DPAPI_SYSTEM secret that open them. Carriers of the profile modes are protected under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "caption_banner.h"
 #include "widget_test_env.h"
 

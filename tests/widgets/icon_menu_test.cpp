@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hls_color.h"
 #include "icon_menu.h"
 #include "icon_menu_entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "image_preview.h"
 #include "temp_dir.h"
 #include "widget_test_env.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link_label.h"
 #include "recording_shell.h"
 #include "system_colors.h"

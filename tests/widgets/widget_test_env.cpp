@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "widget_test_env.h"
 
 #include <QApplication>

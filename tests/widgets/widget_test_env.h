@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the widget tests share: one QApplication for the whole program, a known palette, rendering a
 // widget to an image and a few pixel helpers.
 #pragma once

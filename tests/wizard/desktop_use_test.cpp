@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wizard used from the keyboard, by assistive technology and under a dark palette, offscreen: the
 // focus chain, Enter in the input boxes, the accessible names, and the contrast of the page titles.
 #include "caption_banner.h"

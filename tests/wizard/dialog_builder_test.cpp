@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The template builder, the frame's page placement, the Open dialog's filter and the size format.
 #include "chooser_seam.h"
 #include "dialog_builder.h"

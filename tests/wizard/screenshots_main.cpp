@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Takes a picture of each page of the wizard, with a carrier image made by the payload writer
 // opened, of the open help menu and of the About box:
 //   unquelm_screenshots OUTPUT-FOLDER [SUFFIX [--dark]]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extract page's "Windows keys…" button and dialog, offscreen: payloads of modes 3 and 4 opened
 // with a machine's copied keys, the dialog answered through its hook, messages recorded.
 #include "chooser_seam.h"

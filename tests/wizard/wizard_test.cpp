@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wizard driven end to end, offscreen, on carrier images made by the payload writer; message
 // boxes, file and folder choosers and the shell are answered through their seams.
 #include "chooser_seam.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws the program's icons, side picture and tool bar strip with GraphicsMagick. The PNGs are
 # committed; run this again only to change the artwork (needs the graphicsmagick package).
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Starts the wizard on a carrier image and checks, through AT-SPI, that every control has the accessible
 name a screen reader announces, and that the open help menu appears under the Help button."""
 import os

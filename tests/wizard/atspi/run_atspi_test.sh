@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the wizard as a screen reader meets it: under a virtual X display, on a private session bus
 # with the accessibility bus and registry, Qt's AT-SPI bridge always on; check_tree.py then reads the
 # accessible tree and checks the names. Usage: run_atspi_test.sh PATH-TO-unquelm

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the application icon unquelm.svg into the PNG sizes of the hicolor theme. The PNGs are
 # committed; run this again only when the artwork changes (needs the librsvg2-bin package).
 set -euo pipefail
