@@ -239,8 +239,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         } else {
             if (nCommand == 4)
                 args.insert(args.begin(), "help");
-            // the commands read the process's standard input: they run only through the branches above
-            for (const char* szName : {"info", "test", "extract", "clean"})
+            // the commands read the process's standard input: they run only through the branches above;
+            // recover also reads it, and a mask may ask for a search of any length
+            for (const char* szName : {"info", "test", "extract", "clean", "recover"})
                 if (!args.empty() && args[0] == szName)
                     return 0;
             RunCli(args, out, err);
