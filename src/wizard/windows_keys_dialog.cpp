@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "offline_data_protection.h"
 #include "offline_key_store.h"
+#include "secret_file.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -13,9 +14,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -72,7 +70,8 @@ void CWindowsKeysDialog::OnOk() {
     auto pKeys = std::make_shared<COfflineKeyStore>();
     const std::string strFolder = PathOf(m_pFolder);
     if (strFolder.empty()) {
-        QuelmMessageBox(QT_TRANSLATE_NOOP("Messages", "Choose the folder with the copied master key files."), EMessageIcon::Error);
+        QuelmMessageBox(QT_TRANSLATE_NOOP("Messages", "Choose the folder with the copied master key files."),
+                        EMessageIcon::Error);
         return;
     }
     pKeys->AddKeyFolder(strFolder);
@@ -82,15 +81,14 @@ void CWindowsKeysDialog::OnOk() {
         pKeys->AddAccountSecret(AccountSecretFromPassword(m_pAccountPassword->text().toStdString()));
     const std::string strSystemFile = PathOf(m_pDpapiSystem);
     if (!strSystemFile.empty()) {
-        std::ifstream in(strSystemFile, std::ios::binary);
-        std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string strBytes;
         SDpapiSystem system;
         std::string strError;
-        if (!in.good() && !in.eof()) {
-            QuelmMessageBox(QT_TRANSLATE_NOOP("Messages", "Cannot read the DPAPI_SYSTEM file."), EMessageIcon::Error);
+        if (!ReadSecretFile(strSystemFile, strBytes, strError)) {
+            QuelmMessageBox("Cannot read the DPAPI_SYSTEM file: " + strError + ".", EMessageIcon::Error);
             return;
         }
-        if (!ParseDpapiSystem(strText, system, strError)) {
+        if (!ParseDpapiSystem(strBytes, system, strError)) {
             QuelmMessageBox("The DPAPI_SYSTEM file is " + strError + ".", EMessageIcon::Error);
             return;
         }

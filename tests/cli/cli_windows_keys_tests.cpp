@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,6 +99,10 @@ TEST_P(CliWindowsKeysTest, OtherWaysToGiveTheKeys) {
         ways.push_back({"--windows-keys", m_keys.ProtectFolder(), "--dpapi-system-file",
                         Secret("printed", "dpapi_machinekey:0x" + strHex.substr(8, 40) + "\ndpapi_userkey:0x" +
                                               strHex.substr(48) + "\n")});
+        // the secret's value as the LSA stores it (version 1, then the two halves), raw
+        std::string strRaw;
+        ASSERT_TRUE(DecodeHex(strHex, strRaw));
+        ways.push_back({"--windows-keys", m_keys.SystemFolder(), "--dpapi-system-file", Secret("raw", strRaw)});
     }
     for (const auto& way : ways) {
         SCOPED_TRACE(way[0] + " " + way[1]);
@@ -222,6 +227,9 @@ TEST_P(CliWindowsKeysTest, SecretFilesThatCannotBeUsedAreUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"--windows-keys", m_keys.ProtectFolder(), "--account-password-file", m_dir.File("missing")},
         {"--windows-keys", m_keys.ProtectFolder(), "--dpapi-system-file", Secret("bad", "0102")},
+        // a raw value of another version than 1
+        {"--windows-keys", m_keys.ProtectFolder(), "--dpapi-system-file",
+         Secret("bad", std::string("\2\0\0\0", 4) + std::string(40, 'k'))},
         {"--windows-keys", m_keys.ProtectFolder(), "--account-hash-file", Secret("bad", "zz")},
         {"--masterkey-file", Secret("bad", "not a key line")},
         {"--windows-keys", m_keys.ProtectFolder(), "--system-hive", Secret("hive", "no hive"), "--security-hive",
@@ -233,6 +241,32 @@ TEST_P(CliWindowsKeysTest, SecretFilesThatCannotBeUsedAreUsageErrors) {
         SCliResult result = Extract(keyOptions);
         EXPECT_EQ(result.nExit, g_nExitUsage) << result.strErr;
         EXPECT_FALSE(std::filesystem::exists(Out("notes.txt")));
+    }
+}
+
+// Secret files are read bounded: a folder, a device, a FIFO without a writer and a file far too long are
+// refused before any of it is read, each with its reason.
+TEST_P(CliWindowsKeysTest, SecretFilesThatAreNoSmallRegularFilesAreRefusedUnread) {
+    Carrier();
+    const std::string strFifo = m_dir.File("fifo");
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::string strHuge = m_dir.File("huge");
+    WriteFileBytes(strHuge, m_keys.DpapiSystemHex());
+    // sparse: it takes no room on the disk, and a reader that read it whole would need a gigabyte
+    std::filesystem::resize_file(strHuge, std::uintmax_t{1} << 30);
+    const std::pair<std::string, const char*> files[] = {
+        {m_dir.Path().string(), "is no regular file"},
+        {"/dev/zero", "is no regular file"},
+        {strFifo, "is no regular file"},
+        {strHuge, "is far too long for a secret (1073741824 bytes"},
+    };
+    for (const char* szOption : {"--account-hash-file", "--dpapi-system-file", "--masterkey-file"}) {
+        for (const auto& [strFile, szReason] : files) {
+            SCOPED_TRACE(std::string(szOption) + " " + strFile);
+            SCliResult result = Extract({"--windows-keys", m_keys.ProtectFolder(), szOption, strFile});
+            EXPECT_EQ(result.nExit, g_nExitUsage) << result.strErr;
+            EXPECT_NE(result.strErr.find(strFile + " " + szReason), std::string::npos) << result.strErr;
+        }
     }
 }
 

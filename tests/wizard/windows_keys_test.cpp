@@ -5,6 +5,7 @@
 #include "dlg_extract.h"
 #include "dlg_image.h"
 #include "dlg_wizard.h"
+#include "dpapi_algorithms.h"
 #include "icon_button.h"
 #include "payload_writer.h"
 #include "quelm_project.h"
@@ -138,6 +139,42 @@ TEST_F(WindowsKeysTest, TheDialogStaysOpenAndSaysWhyWhenTheKeysDoNotOpenThePaylo
     CWindowsKeysButton::SetDialogHook(Answer(3, "Summer"));
     QTest::mouseClick(KeysButton(), Qt::LeftButton);
     EXPECT_FALSE(KeysButton()->IsBound());
+}
+
+// The dialog reads the DPAPI_SYSTEM file as the command-line tool does: the stored value as it is, and
+// nothing that is not a small regular file.
+TEST_F(WindowsKeysTest, DpapiSystemFileIsTakenRawAndRefusedWhenNoSmallRegularFile) {
+    GoToExtractPage(Carrier(4));
+    std::string strRaw;
+    ASSERT_TRUE(DecodeHex(m_keys.DpapiSystemHex(), strRaw));
+    WriteFileBytes(m_dir.File("raw"), strRaw);
+    struct SCase {
+        const char* szName;
+        std::string strFile;
+        std::string strMessage; // empty when the keys open the payload
+    };
+    const SCase cases[] = {
+        {"raw value", m_dir.File("raw"), ""},
+        {"a device", "/dev/zero", "Cannot read the DPAPI_SYSTEM file: /dev/zero is no regular file"},
+        {"missing", m_dir.File("missing"), "Cannot read the DPAPI_SYSTEM file: "},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        m_messages.Clear();
+        CWindowsKeysDialog dialog(theProject.m_strVerifier, ExtractPage());
+        dialog.FolderBox()->setText(QString::fromStdString(m_keys.ProtectFolder()));
+        dialog.DpapiSystemBox()->setText(QString::fromStdString(c.strFile));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        if (c.strMessage.empty()) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_NE(dialog.Keys(), nullptr);
+            EXPECT_TRUE(m_messages.Texts().empty());
+            continue;
+        }
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_EQ(m_messages.Texts().size(), 1u);
+        EXPECT_NE(m_messages.Texts()[0].find(c.strMessage), std::string::npos) << m_messages.Texts()[0];
+    }
 }
 
 TEST_F(WindowsKeysTest, TheButtonIsOnlyForProfilePayloads) {
