@@ -5,6 +5,7 @@
 #include "extract_command.h"
 #include "info_command.h"
 #include "recover_command.h"
+#include "standard_streams.h"
 #include "test_command.h"
 
 #include "unquelm_version.h"
@@ -47,9 +48,7 @@ CCliCommand* FindCommand(const std::vector<std::unique_ptr<CCliCommand>>& comman
     return nullptr;
 }
 
-} // namespace
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     auto commands = MakeCommands();
     if (args.empty()) {
         PrintUsage(commands, err);
@@ -77,4 +76,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << "unquelm-cli: unknown command '" << EscapeControls(args[0]) << "'\n\n";
     PrintUsage(commands, err);
     return g_nExitUsage;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const int nExit = Dispatch(args, out, err);
+    const std::string strFailure = WriteFailureOf(out);
+    if (strFailure.empty())
+        return nExit;
+    // a report cut short must not pass for a whole one, whatever the command found
+    err << "unquelm-cli: cannot write to standard output: " << strFailure << "; the report is incomplete\n";
+    return nExit > 128 ? nExit : g_nExitCannotWrite;
 }

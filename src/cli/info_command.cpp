@@ -5,12 +5,14 @@
 #include "info_record.h"
 #include "message_box.h"
 #include "offline_key_store.h"
+#include "output_file.h"
 #include "path_source.h"
+#include "standard_streams.h"
 
 #include <CLI/CLI.hpp>
 
 #include <condition_variable>
-#include <fstream>
+#include <istream>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -28,6 +30,7 @@ public:
         m_window.resize(4 * size_t{nThreads} + 4);
     }
 
+    // show returns false when no more records are wanted (the report cannot be written).
     template <typename Show> void Run(Show show) {
         std::vector<std::thread> workers;
         for (unsigned i = 0; i < m_nThreads; ++i)
@@ -45,8 +48,13 @@ public:
                 ++m_nShown;
             }
             m_changed.notify_all();
-            show(record);
+            if (!show(record)) {
+                std::lock_guard lock(m_mutex);
+                m_bSourceDone = true;
+                break;
+            }
         }
+        m_changed.notify_all();
         for (auto& worker : workers)
             worker.join();
     }
@@ -120,15 +128,17 @@ void CInfoCommand::DefineOptions(CLI::App& app) {
 int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
     if (m_paths.empty() && m_strFilesFrom.empty())
         return UsageError(err, "no PATH given");
-    std::ifstream list;
+    CDescriptorInput listFile;
+    std::istream listStream(&listFile);
     std::istream* pList = nullptr;
     if (m_strFilesFrom == "-") {
         pList = &m_in;
     } else if (!m_strFilesFrom.empty()) {
-        list.open(m_strFilesFrom, std::ios::binary);
-        if (!list)
-            return UsageError(err, "cannot read the list " + EscapeControls(m_strFilesFrom));
-        pList = &list;
+        int nError = 0;
+        if (!listFile.Open(m_strFilesFrom, nError))
+            return UsageError(err, "cannot read the list " + EscapeControls(m_strFilesFrom) + ": " +
+                                       SystemErrorText(nError));
+        pList = &listStream;
     }
     CPathSource source(m_paths, pList, m_bNull ? '\0' : '\n', m_bRecursive);
     std::shared_ptr<COfflineKeyStore> pKeys;
@@ -144,6 +154,9 @@ int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
     bool bAllExamined = true;
     CInOrderExaminer examiner(source, m_nThreads, pKeys.get());
     examiner.Run([&](const SInfoRecord& record) {
+        // a report that cannot be written is not worth examining more files for
+        if (!out)
+            return false;
         if (!record.IsExamined())
             bAllExamined = false;
         for (const std::string& strWarning : record.warnings)
@@ -156,6 +169,12 @@ int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
             err << "unquelm-cli: " << EscapeControls(record.strPath) << ": "
                 << EscapeControls(record.bReadable ? "not a readable image" : record.strError) << "\n";
         }
+        return true;
     });
+    // a list that fails part-way must not pass for a shorter one
+    if (pList != nullptr && ReadErrorOf(*pList) != 0)
+        return UsageError(err, "cannot read the list " +
+                                   EscapeControls(m_strFilesFrom == "-" ? "from standard input" : m_strFilesFrom) +
+                                   ": " + SystemErrorText(ReadErrorOf(*pList)));
     return bAllExamined ? g_nExitSuccess : g_nExitNotAnImage;
 }

@@ -2,6 +2,7 @@
 #include "password_source.h"
 
 #include "code_page.h"
+#include "standard_streams.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,6 +24,11 @@ EPasswordLine ReadPasswordLine(std::istream& in, std::string& strLine) {
         if (strLine.size() > g_nMaxPasswordLine)
             return EPasswordLine::TooLong;
         strLine += static_cast<char>(c);
+    }
+    // a closed or failing input is no empty password
+    if (ReadErrorOf(in) != 0) {
+        strLine.clear();
+        return EPasswordLine::Failed;
     }
     if (!strLine.empty() && strLine.back() == '\r')
         strLine.pop_back();

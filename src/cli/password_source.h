@@ -12,7 +12,8 @@ inline constexpr size_t g_nMaxPasswordLine = 64 * 1024;
 
 enum class EPasswordLine { Read, TooLong, Failed };
 
-// Reads the first line of in, without its line end (a carriage return before it dropped).
+// Reads the first line of in, without its line end (a carriage return before it dropped); Failed when
+// in cannot be read (a closed standard input).
 EPasswordLine ReadPasswordLine(std::istream& in, std::string& strLine);
 // The same for the file at strPath; nError gets errno when it cannot be opened or read.
 EPasswordLine ReadPasswordFile(const std::string& strPath, std::string& strLine, int& nError);

@@ -11,6 +11,7 @@
 #include "progress_window.h"
 #include "protector.h"
 #include "quelm_project.h"
+#include "standard_streams.h"
 #include "terminal.h"
 #include "windows_key_options.h"
 
@@ -172,7 +173,8 @@ int CRunCommand::TakePassword(std::string& strPassword, CCliReporter& reporter, 
     } else if (m_bPasswordStdin) {
         eRead = ReadPasswordLine(m_in, strPassword);
         if (eRead == EPasswordLine::Failed)
-            return UsageError(err, "cannot read the password from standard input");
+            return UsageError(err, "cannot read the password from standard input" +
+                                       (ReadErrorOf(m_in) != 0 ? ": " + SystemErrorText(ReadErrorOf(m_in)) : ""));
     } else {
         if (!m_bCanPrompt)
             return UsageError(err, "the hidden files are protected: give the password with --password-file or "
