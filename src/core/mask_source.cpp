@@ -19,6 +19,8 @@ std::vector<std::string> CharactersOf(const std::string& strCharacters) {
 const std::string g_strLower = "abcdefghijklmnopqrstuvwxyz";
 const std::string g_strUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 const std::string g_strDigits = "0123456789";
+constexpr std::size_t g_nMaxTotalDigits = 100;
+
 const std::string g_strSymbols = " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 
 } // namespace
@@ -134,6 +136,25 @@ uint64_t CMaskSource::Skip(uint64_t nCount) {
     m_nIndex += nSkipped;
     SetDigits();
     return nSkipped;
+}
+
+std::string CMaskSource::TotalText() const {
+    // the product of the positions' sizes in decimal, least significant digit first
+    std::string strDigits = "1";
+    for (const auto& characters : m_positions) {
+        std::size_t nCarry = 0;
+        for (char& cDigit : strDigits) {
+            const std::size_t nValue = static_cast<std::size_t>(cDigit - '0') * characters.size() + nCarry;
+            cDigit = static_cast<char>('0' + nValue % 10);
+            nCarry = nValue / 10;
+        }
+        for (; nCarry > 0; nCarry /= 10)
+            strDigits += static_cast<char>('0' + nCarry % 10);
+        // a mask as long as a command line allows would take long to count exactly
+        if (strDigits.size() > g_nMaxTotalDigits)
+            return "more than 10^" + std::to_string(g_nMaxTotalDigits);
+    }
+    return std::string(strDigits.rbegin(), strDigits.rend());
 }
 
 double CMaskSource::Fraction() const {

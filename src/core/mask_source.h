@@ -21,8 +21,10 @@ public:
     // The candidates go into the batch straight from the odometer.
     bool Fill(CCandidateBatch& batch, std::size_t nMax) override;
     uint64_t Skip(uint64_t nCount) override;
-    // UINT64_MAX for a mask with more candidates than that.
+    // UINT64_MAX for a mask with more candidates than that (no mask has exactly that many).
     uint64_t Total() const override { return m_nTotal; }
+    // How many candidates there are, exactly, in decimal ("more than 10^100" beyond that).
+    std::string TotalText() const;
     double Fraction() const override;
 
 private:

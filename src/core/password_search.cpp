@@ -207,8 +207,12 @@ ESearchEnd CPasswordSearch::Run(CCandidateSource& source, uint64_t nSkip, const 
                 m_nFilled += pBatch->Count();
             }
         }
-        if (bExhausted)
+        if (bExhausted) {
+            // a source cut short by a stop request ends as an exhausted one does: the tick tells them apart
+            if (!tick(Progress()))
+                m_bStop.store(true);
             break;
+        }
         m_batchReady.notify_one();
     }
     {

@@ -51,7 +51,8 @@ enum class ESearchEnd { Found, Exhausted, Stopped };
 
 class CPasswordSearch {
 public:
-    // Called on the calling thread about every 100 ms; returning false stops the search.
+    // Called on the calling thread about every 100 ms, and once when the source has no more candidates;
+    // returning false stops the search.
     using TickFunction = std::function<bool(const SSearchProgress&)>;
 
     CPasswordSearch(SSearchTarget target, int nThreads);

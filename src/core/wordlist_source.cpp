@@ -29,35 +29,60 @@ bool CWordlistSource::ReadMore() {
 }
 
 bool CWordlistSource::Next(std::string& strCandidate) {
-    strCandidate.clear();
-    bool bAny = false;
     for (;;) {
-        if (m_nAt == m_nEnd && !ReadMore()) {
-            if (!bAny)
-                return false;
+        const ELine eLine = ReadLine(strCandidate);
+        if (eLine == ELine::Candidate)
             break;
+        if (eLine == ELine::End)
+            return false;
+        ++m_nLongLines;
+    }
+    // ASCII is the same in every ANSI code page: only other lines are converted
+    if (m_nCodePage != 0 && !IsAscii(strCandidate))
+        strCandidate = Utf8ToAnsi(strCandidate, m_nCodePage);
+    return true;
+}
+
+CWordlistSource::ELine CWordlistSource::ReadLine(std::string& strLine) {
+    strLine.clear();
+    if (m_bStopped)
+        return ELine::End;
+    // the line's whole length; only its first bytes are kept, enough to tell a line that is too long
+    std::size_t nLength = 0;
+    for (;;) {
+        if (m_nAt == m_nEnd) {
+            const bool bRead = ReadMore();
+            // a line that never ends (a device of zeros) or a producer that stalls must not hold up a stop;
+            // a line cut short by it is no candidate
+            if (m_stopRequested && m_stopRequested()) {
+                m_bStopped = true;
+                return ELine::End;
+            }
+            if (!bRead) {
+                if (nLength == 0)
+                    return ELine::End;
+                break;
+            }
         }
-        bAny = true;
         const char* pStart = m_buffer.data() + m_nAt;
         const std::size_t nLeft = m_nEnd - m_nAt;
         const auto* pEnd = static_cast<const char*>(std::memchr(pStart, '\n', nLeft));
         const std::size_t nTake = pEnd != nullptr ? static_cast<std::size_t>(pEnd - pStart) : nLeft;
-        if (strCandidate.size() < g_nMaxLine + 1)
-            strCandidate.append(pStart, std::min(nTake, g_nMaxLine + 1 - strCandidate.size()));
+        // one byte more than allowed is kept for a carriage return before the line end
+        if (strLine.size() < g_nMaxLine + 1)
+            strLine.append(pStart, std::min(nTake, g_nMaxLine + 1 - strLine.size()));
+        nLength += nTake;
         const std::size_t nUsed = nTake + (pEnd != nullptr ? 1 : 0);
         m_nAt += nUsed;
         m_nConsumed += nUsed;
         if (pEnd != nullptr)
             break;
     }
-    if (!strCandidate.empty() && strCandidate.back() == '\r')
-        strCandidate.pop_back();
-    if (strCandidate.size() > g_nMaxLine)
-        strCandidate.resize(g_nMaxLine);
-    // ASCII is the same in every ANSI code page: only other lines are converted
-    if (m_nCodePage != 0 && !IsAscii(strCandidate))
-        strCandidate = Utf8ToAnsi(strCandidate, m_nCodePage);
-    return true;
+    if (nLength <= g_nMaxLine + 1 && !strLine.empty() && strLine.back() == '\r') {
+        strLine.pop_back();
+        --nLength;
+    }
+    return nLength > g_nMaxLine ? ELine::TooLong : ELine::Candidate;
 }
 
 double CWordlistSource::Fraction() const {

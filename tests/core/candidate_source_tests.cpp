@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The candidate sources of password recovery: wordlist lines across the reader's pieces, line ends and
-// over-long lines; masks skipped by arithmetic landing where stepping lands; the rule sets' variants.
+// The candidate sources of password recovery: wordlist lines across the reader's pieces, line ends,
+// over-long lines and a stop while a line never ends; masks skipped by arithmetic landing where stepping
+// lands, and counted beyond 64 bits; the rule sets' variants.
 #include "candidate_batch.h"
 #include "mask_source.h"
 #include "rule_source.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,15 +44,44 @@ TEST(WordlistSourceTest, LinesAcrossPiecesAndLineEndsComeBackWhole) {
     EXPECT_DOUBLE_EQ(source.Fraction(), 1.0);
 }
 
-TEST(WordlistSourceTest, OverlongLineIsCutAndTheNextLineIsKept) {
-    const std::string strLong(200 * 1024, 'x');
-    std::istringstream in("first\n" + strLong + "\r\nnext\n");
+TEST(WordlistSourceTest, LinesLongerThanAPasswordCanBeArePassedOverAndCounted) {
+    const std::size_t nMax = 64 * 1024;
+    const std::string strAtMost(nMax, 'x');
+    const std::string strText = "first\n" + strAtMost + "\n" + strAtMost + "\r\n" + strAtMost + "y\n" +
+                                std::string(200 * 1024, 'z') + "\r\nnext\n" + strAtMost + "yy";
+    std::istringstream in(strText);
     CWordlistSource source(*in.rdbuf(), -1, 1252);
-    const std::vector<std::string> candidates = AllOf(source);
-    ASSERT_EQ(candidates.size(), 3u);
-    EXPECT_EQ(candidates[1], std::string(64 * 1024, 'x'));
-    EXPECT_EQ(candidates[2], "next");
+    // a line of 64 KiB is a candidate, with or without a CR before its end; longer ones, the last line
+    // too, are no candidates at all (not cut to a candidate nobody typed)
+    EXPECT_EQ(AllOf(source), (std::vector<std::string>{"first", strAtMost, strAtMost, "next"}));
+    EXPECT_EQ(source.LongLines(), 3u);
     EXPECT_LT(source.Fraction(), 0);
+}
+
+// A reader that never ends a line (as /dev/zero), counting its reads.
+class CEndlessZeros : public std::streambuf {
+public:
+    int m_nReads = 0;
+
+protected:
+    std::streamsize xsgetn(char* pOut, std::streamsize nCount) override {
+        ++m_nReads;
+        std::fill(pOut, pOut + nCount, '\0');
+        return nCount;
+    }
+};
+
+TEST(WordlistSourceTest, StopRequestEndsALineThatNeverEnds) {
+    CEndlessZeros zeros;
+    CWordlistSource source(zeros, -1, 0);
+    source.SetStopCheck([&zeros] { return zeros.m_nReads >= 5; });
+    std::string strCandidate = "before";
+    EXPECT_FALSE(source.Next(strCandidate));
+    EXPECT_EQ(zeros.m_nReads, 5);
+    // the line cut short by the stop is neither a candidate nor a line passed over
+    EXPECT_EQ(source.LongLines(), 0u);
+    EXPECT_FALSE(source.Next(strCandidate));
+    EXPECT_EQ(zeros.m_nReads, 5);
 }
 
 TEST(WordlistSourceTest, LinesAreConvertedToTheCodePageUnlessRaw) {
@@ -109,12 +140,34 @@ TEST(MaskSourceTest, ClassesHoldWhatCrackersMeanByThem) {
         for (const std::string& strCandidate : all)
             EXPECT_TRUE(strCandidate.size() == 1 && strCandidate[0] >= 0x20 && strCandidate[0] < 0x7F) << szMask;
     }
-    CMaskSource huge;
-    std::string strHuge;
-    for (int i = 0; i < 40; ++i)
-        strHuge += "?a";
-    ASSERT_TRUE(huge.Parse(strHuge, 0, strReason));
-    EXPECT_EQ(huge.Total(), UINT64_MAX);
+}
+
+TEST(MaskSourceTest, CountsBeyond64BitsAreToldExactly) {
+    struct SCase {
+        int nPositions;
+        const char* szClass;
+        uint64_t nTotal;
+        const char* szTotal;
+    };
+    const SCase cases[] = {
+        {2, "?d", 100, "100"},
+        {9, "?a", 630249409724609375u, "630249409724609375"},
+        // 95^10 is past 2^64: the count the search uses saturates, the one it tells does not
+        {10, "?a", UINT64_MAX, "59873693923837890625"},
+        {20, "?a", UINT64_MAX, "3584859224085422343574104404449462890625"},
+        {200, "?a", UINT64_MAX, "more than 10^100"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nPositions) + " x " + c.szClass);
+        std::string strMask;
+        for (int i = 0; i < c.nPositions; ++i)
+            strMask += c.szClass;
+        CMaskSource mask;
+        std::string strReason;
+        ASSERT_TRUE(mask.Parse(strMask, 0, strReason));
+        EXPECT_EQ(mask.Total(), c.nTotal);
+        EXPECT_EQ(mask.TotalText(), c.szTotal);
+    }
 }
 
 TEST(RuleSourceTest, EachRuleSetGivesItsVariantsInOrderWithoutRepeats) {

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The search of password recovery: a search stopped part-way tells a position from which a new search
 // still reaches every candidate it had not tried, whatever the thread count; a candidate that opens
-// the verifier but not the first chunk does not end the search.
+// the verifier but not the first chunk does not end the search; a source cut short by a stop request
+// ends the search as stopped.
 #include "des_protector.h"
 #include "mask_source.h"
 #include "password_search.h"
 #include "payload_layout.h"
+#include "wordlist_source.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -76,6 +82,35 @@ TEST(PasswordSearchTest, VerifierMatchThatDoesNotOpenTheFirstChunkIsPassedOver) 
     CMaskSource again = Digits("?d?d");
     EXPECT_EQ(found.Run(again, 0, [](const SSearchProgress&) { return true; }), ESearchEnd::Found);
     EXPECT_EQ(found.Password(), "42");
+}
+
+// A stop request that cuts the candidates short while they are read (the calling thread is inside the
+// source, not at a tick) ends the search as stopped, never as exhausted.
+TEST(PasswordSearchTest, SourceCutShortByAStopEndsStoppedNotExhausted) {
+    struct CZeros : std::streambuf {
+        std::atomic<bool> m_bStopAsked{false};
+        int m_nReads = 0;
+        std::streamsize xsgetn(char* pOut, std::streamsize nCount) override {
+            // a signal arrives while the line goes on
+            if (++m_nReads == 3)
+                m_bStopAsked = true;
+            std::fill(pOut, pOut + nCount, '\0');
+            return nCount;
+        }
+    } zeros;
+    std::istringstream words("a\nb\n");
+    for (bool bStop : {false, true}) {
+        SCOPED_TRACE(bStop ? "stopped" : "exhausted");
+        CWordlistSource endless(zeros, -1, 0);
+        CWordlistSource shortList(*words.rdbuf(), -1, 0);
+        CWordlistSource& source = bStop ? endless : shortList;
+        source.SetStopCheck([&zeros] { return zeros.m_bStopAsked.load(); });
+        CPasswordSearch search(DesTarget("not there"), 2);
+        const ESearchEnd eEnd =
+            search.Run(source, 0, [&zeros](const SSearchProgress&) { return !zeros.m_bStopAsked.load(); });
+        EXPECT_EQ(eEnd, bStop ? ESearchEnd::Stopped : ESearchEnd::Exhausted);
+        EXPECT_EQ(search.Progress().nPosition, bStop ? 0u : 2u);
+    }
 }
 
 } // namespace
