@@ -8,13 +8,14 @@
 const char* const g_szExitCodesHelp = "Exit codes:\n"
                                       "  0    success\n"
                                       "  1    any other failure\n"
-                                      "  2    usage error (options, password source, password line over 64 KiB)\n"
+                                      "  2    usage error (options, unreadable password, list or secret source,\n"
+                                      "       password line over 64 KiB)\n"
                                       "  3    no hidden files in the image\n"
                                       "  4    not a readable image (missing, unreadable, no image, folder, FIFO, "
                                       "device)\n"
                                       "  5    wrong password\n"
                                       "  6    hidden files damaged\n"
-                                      "  7    cannot write the output\n"
+                                      "  7    cannot write the output, or the report was cut short\n"
                                       "  8    protection not available here (Windows profile; no key opens it)\n"
                                       "  130, 143, 129  interrupted by SIGINT, SIGTERM, SIGHUP (outputs removed)\n";
 
