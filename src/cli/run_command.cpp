@@ -79,7 +79,9 @@ std::string CRunCommand::Description() const {
         return std::string("Writes the files hidden in IMAGE into the folder DIR, made with its parents when\n"
                            "missing. Files of the same names there are replaced (unless --no-clobber); two hidden\n"
                            "files that land on one name are reported, the later one is kept. Nothing is written\n"
-                           "outside DIR; a zip payload keeps its folders.") +
+                           "outside DIR; a zip payload keeps its folders. A file whose stored name cannot be\n"
+                           "written safely is skipped and reported; a file whose length differs from its\n"
+                           "declared size is kept only as NAME.damaged (exit 6).") +
                szPassword + strKeys;
     case ERunCommand::Clean:
         break;
