@@ -338,6 +338,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>These hidden files were not written:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Choose the folder with the copied master key files.</source>
         <translation type="unfinished"></translation>
     </message>

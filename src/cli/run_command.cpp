@@ -80,7 +80,9 @@ std::string CRunCommand::Description() const {
         return std::string("Writes the files hidden in IMAGE into the folder DIR, made with its parents when\n"
                            "missing. Files of the same names there are replaced (unless --no-clobber); two hidden\n"
                            "files that land on one name are reported, the later one is kept. Nothing is written\n"
-                           "outside DIR; a zip payload keeps its folders.") +
+                           "outside DIR; a zip payload keeps its folders. A file whose stored name cannot be\n"
+                           "written safely is skipped and reported; a file whose length differs from its\n"
+                           "declared size is kept only as NAME.damaged (exit 6).") +
                szPassword + strKeys;
     case ERunCommand::Clean:
         break;
@@ -285,8 +287,7 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
         nResult = project.Execute(window ? &*window : nullptr);
         reporter.SetBeforeLine({});
     }
-    if (!bTest)
-        ReportFiles(project, reporter);
+    ReportFiles(project, reporter);
     const bool bDone = nResult == 1 && !reporter.Failed();
     PrintResult(project, reporter, bDone, out);
     return bDone ? g_nExitSuccess : reporter.ExitCode();
@@ -295,12 +296,11 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
 void CRunCommand::ReportFiles(const CQuelmProject& project, CCliReporter& reporter) const {
     std::map<std::string, std::vector<std::string>> writers;
     for (const CRunFile& file : project.m_arrRunFiles) {
-        if (file.bSkipped && file.strOutput.empty())
-            reporter.PrintLine(EscapeControls(file.strName) +
-                               ": skipped: its stored path leads outside the target folder or through a link");
-        else if (file.bSkipped)
+        if (file.eSkipped == ESkipReason::Kept)
             reporter.PrintLine(EscapeControls(file.strOutput) + ": exists and was kept; " +
                                EscapeControls(file.strName) + " was not written");
+        else if (file.Skipped())
+            reporter.PrintLine(EscapeControls(file.strName) + ": skipped: " + SkipReasonText(file.eSkipped));
         else if (!file.strOutput.empty())
             writers[file.strOutput].push_back(file.strName);
     }
@@ -320,8 +320,11 @@ void CRunCommand::PrintResult(const CQuelmProject& project, const CCliReporter& 
     if (!m_bJson) {
         if (m_eCommand == ERunCommand::Test) {
             for (const CRunFile& file : project.m_arrRunFiles) {
+                // a skipped file was not read: stderr says why
+                if (file.Skipped())
+                    continue;
                 out << file.strSha256 << "  " << file.nWritten << "  " << EscapeControls(file.strName);
-                if (!file.bComplete)
+                if (file.bDamaged)
                     out << "  (damaged: " << file.nWritten << " of " << file.nDeclared << " bytes)";
                 out << "\n";
             }
@@ -345,10 +348,10 @@ void CRunCommand::PrintResult(const CQuelmProject& project, const CCliReporter& 
             if (m_eCommand == ERunCommand::Extract)
                 s += ", \"output\": " + JsonOrNull(file.strOutput);
             s += ", \"size\": " + std::to_string(file.nWritten) + ", \"sha256\": " + JsonOrNull(file.strSha256);
-            if (m_eCommand == ERunCommand::Extract)
-                s += std::string(", \"skipped\": ") + (file.bSkipped ? "true" : "false");
-            else
+            if (m_eCommand == ERunCommand::Test)
                 s += std::string(", \"complete\": ") + (file.bComplete ? "true" : "false");
+            s += std::string(", \"skipped\": ") + (file.Skipped() ? "true" : "false");
+            s += std::string(", \"damaged\": ") + (file.bDamaged ? "true" : "false");
             s += "}";
             szSeparator = ", ";
         }

@@ -6,6 +6,7 @@
 #include "quelm_project.h"
 #include "raw_file.h"
 #include "run_error.h"
+#include "run_messages.h"
 #include "run_output.h"
 #include "run_progress.h"
 #include "verifier_check.h"
@@ -64,18 +65,47 @@ int CQuelmProject::ReportDamagedFiles(const CRunInputs& run) {
     std::string strNames;
     std::string strPath;
     for (const CRunFile& file : m_arrRunFiles) {
-        if (file.bComplete || file.bSkipped)
+        if (!file.bDamaged)
             continue;
         if (!strNames.empty())
             strNames += "\n";
         strNames +=
             file.strName + " (" + std::to_string(file.nWritten) + " of " + std::to_string(file.nDeclared) + " bytes)";
+        // what survived is kept under the damaged name, never under the real one
+        if (!file.Skipped() && !file.strOutput.empty())
+            strNames += ", kept as " + file.strOutput;
         strPath = strPath.empty() ? file.strOutput : run.strTargetPath;
     }
     if (strNames.empty())
         return 1;
     ReportRunError({ERunError::FilesDamaged, strPath.empty() ? run.strSourcePath : strPath, 0, strNames});
     return 0;
+}
+
+const char* SkipReasonText(ESkipReason eReason) {
+    switch (eReason) {
+    case ESkipReason::None:
+        break;
+    case ESkipReason::Kept:
+        return "a file of its name exists and was kept";
+    case ESkipReason::OutsideTarget:
+        return "its stored path leads outside the target folder";
+    case ESkipReason::NoFileName:
+        return "its stored name ends without a file name";
+    case ESkipReason::StoredLink:
+        return "it is stored as a link, and links are never made";
+    case ESkipReason::ThroughLink:
+        return "its stored path leads through a link";
+    }
+    return "";
+}
+
+std::string SkippedFilesText(const std::vector<CRunFile>& files) {
+    std::string strText;
+    for (const CRunFile& file : files)
+        if (file.Skipped())
+            strText += "\n" + file.strName + ": " + SkipReasonText(file.eSkipped);
+    return strText.empty() ? strText : g_szSkippedFilesText + strText;
 }
 
 namespace {

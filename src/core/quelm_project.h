@@ -18,16 +18,34 @@ class CWindowPort;
 
 using CFileEntryArray = std::vector<std::unique_ptr<CFileEntry>>;
 
+// Why a run left a hidden file out on purpose.
+enum class ESkipReason {
+    None,
+    Kept,          // an existing file of the output's name was kept (strOutput names it)
+    OutsideTarget, // its stored path is absolute, starts with a drive letter or climbs with ".."
+    NoFileName,    // its stored name ends without a file name ("", ".", "..", a closing separator)
+    StoredLink,    // a zip entry stored as a link, which is never made
+    ThroughLink,   // its stored folders lead through a link in the target
+};
+
 // What a run did with one hidden file (a file entry, or an entry of a zip payload).
 struct CRunFile {
     std::string strName;    // the stored name, in the file system's encoding
-    std::string strOutput;  // the path written; empty when nothing was written
+    std::string strOutput;  // the path written (NAME.damaged for a damaged file); empty when none
     int64_t nDeclared = -1; // the size the payload states, -1 when it states none
     int64_t nWritten = 0;   // the bytes that reached the output
     bool bComplete = false; // written in full (as many bytes as declared) and put in place
-    bool bSkipped = false;  // left out on purpose (an existing file kept, a name that is not safe)
-    std::string strSha256;  // the written bytes' SHA-256 in hex, when the run was asked to hash
+    bool bDamaged = false;  // read to its end, but its length differs from the declared size
+    ESkipReason eSkipped = ESkipReason::None;
+    std::string strSha256; // the written bytes' SHA-256 in hex, when the run was asked to hash
+
+    bool Skipped() const { return eSkipped != ESkipReason::None; }
 };
+
+// Why a file was skipped, as one clause for the user ("its stored path leads outside the target folder").
+const char* SkipReasonText(ESkipReason eReason);
+// The lines that tell the wizard's user which files a run skipped and why; empty when it skipped none.
+std::string SkippedFilesText(const std::vector<CRunFile>& files);
 
 // How a run treats its outputs; the wizard leaves them as they are.
 struct CRunOptions {

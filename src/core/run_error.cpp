@@ -86,7 +86,7 @@ std::string RunErrorReason(const CRunError& error) {
     case ERunError::None:
         return {};
     case ERunError::NoPayload:
-        return "no hidden files in this image";
+        return with("no hidden files in this image");
     case ERunError::WrongPassword:
         return "wrong password";
     case ERunError::ProtectionUnavailable:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The fixed texts a run shows when it fails.
+// The fixed texts a run shows when it fails or leaves files out.
 #pragma once
 
 #include "translate_noop.h"
@@ -22,3 +22,5 @@ inline constexpr char g_szProtectionUnavailableText[] =
                                   "on that account or with its keys.");
 inline constexpr char g_szFilesDamagedText[] = UQ_TRANSLATE_NOOP(
     "Messages", "These hidden files are damaged: their written length differs from their stated size:");
+// followed by one line per skipped file: its name and why
+inline constexpr char g_szSkippedFilesText[] = UQ_TRANSLATE_NOOP("Messages", "These hidden files were not written:");

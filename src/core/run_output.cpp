@@ -22,14 +22,26 @@ CRunOutput::CRunOutput(const CRunOptions& options)
 
 CRunOutput::~CRunOutput() = default;
 
-bool CRunOutput::Create(const CFolder& folder, const std::string& strName, const CRawFile* pKeep) {
+std::string DamagedName(const std::string& strName) {
+    constexpr char szSuffix[] = ".damaged";
+    constexpr size_t nMaxBase = NAME_MAX - (sizeof szSuffix - 1);
+    size_t nBase = std::min(strName.size(), nMaxBase);
+    // a UTF-8 continuation byte is never the first one left out
+    while (nBase > 0 && nBase < strName.size() && (static_cast<unsigned char>(strName[nBase]) & 0xC0) == 0x80)
+        --nBase;
+    return strName.substr(0, nBase) + szSuffix;
+}
+
+bool CRunOutput::Create(const CFolder& folder, const std::string& strName, const CRawFile& carrier) {
+    m_strName = strName;
+    m_bDamaged = false;
     m_nWritten = 0;
     m_nGathered = 0;
     m_nLasting = 0;
     m_lasting.clear();
     if (m_pHash)
         m_pHash->sha.Restart();
-    return m_bTestOnly || m_file.CreateIn(folder, strName, pKeep, m_bNoClobber);
+    return m_bTestOnly || m_file.CreateIn(folder, strName, &carrier, m_bNoClobber);
 }
 
 namespace {
@@ -93,8 +105,17 @@ bool CRunOutput::Flush() {
     return nCount == 0 || m_file.Write(m_gather.get(), nCount);
 }
 
-bool CRunOutput::Finish() {
-    return m_bTestOnly || (Flush() && m_file.Close());
+bool CRunOutput::Finish(std::optional<int64_t> nDeclared) {
+    m_bDamaged = nDeclared && m_nWritten != *nDeclared;
+    if (m_bDamaged)
+        m_strName = DamagedName(m_strName);
+    if (m_bTestOnly)
+        return true;
+    if (m_bDamaged && !m_file.SetFinalName(m_strName)) {
+        m_file.Discard();
+        return false;
+    }
+    return Flush() && m_file.Close();
 }
 
 void CRunOutput::Discard() {

@@ -9,12 +9,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/uio.h>
 #include <vector>
 
 class CRawFile;
 struct CRunOptions;
+
+// The name a damaged file is kept under: NAME.damaged, NAME shortened at a character's boundary where
+// that would be longer than a file name may be.
+std::string DamagedName(const std::string& strName);
 
 class CRunOutput {
 public:
@@ -23,9 +28,10 @@ public:
     CRunOutput(const CRunOutput&) = delete;
     CRunOutput& operator=(const CRunOutput&) = delete;
 
-    // Starts strName inside folder (see COutputFile::CreateIn). Under the no-clobber option an existing
-    // file of that name fails with EEXIST (see Skipped).
-    bool Create(const CFolder& folder, const std::string& strName, const CRawFile* pKeep = nullptr);
+    // Starts strName inside folder (see COutputFile::CreateIn). The carrier the run reads is never
+    // replaced, whatever name it is reached by: that fails with EBUSY. Under the no-clobber option an
+    // existing file of that name fails with EEXIST (see Skipped).
+    bool Create(const CFolder& folder, const std::string& strName, const CRawFile& carrier);
     // True after Create or Finish failed because an existing file is kept under the no-clobber option.
     bool Skipped() const { return m_bNoClobber && m_file.LastError() == EEXIST; }
     bool Write(const void* pData, size_t nCount);
@@ -41,8 +47,15 @@ public:
     const unsigned char* FirstLasting() const {
         return m_lasting.empty() ? nullptr : static_cast<const unsigned char*>(m_lasting.front().iov_base);
     }
-    // Finishes the file: it takes its final name. False when that fails; the file is then removed.
-    bool Finish();
+    // Finishes the file. When as many bytes were written as nDeclared states (or none is stated) it
+    // takes its name; otherwise it is damaged and takes DamagedName(name) instead, so that a short or
+    // long file is never taken for the real one, and an existing file of the real name is left as it
+    // was. False when that fails; the file is then removed.
+    bool Finish(std::optional<int64_t> nDeclared);
+    // True when the last Finish found the file damaged.
+    bool Damaged() const { return m_bDamaged; }
+    // The name the file takes in its folder: the one given to Create, or its damaged name.
+    const std::string& Name() const { return m_strName; }
     // Removes the file when it is not finished.
     void Discard();
 
@@ -62,6 +75,8 @@ private:
     bool Take(const void* pData, size_t nCount);
 
     COutputFile m_file;
+    std::string m_strName;
+    bool m_bDamaged = false;
     int64_t m_nWritten = 0;
     // small chunks are gathered into one write: copied here, or referenced where they lie
     std::unique_ptr<unsigned char[]> m_gather;

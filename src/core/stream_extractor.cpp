@@ -70,6 +70,11 @@ int CQuelmProject::ExtractStreams(CProtector* pProtector, CWindowPort* pWindow) 
 }
 
 int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector, CWindowPort* pWindow) {
+    if (run.arrFiles.empty()) {
+        // a payload that lists no file has nothing to release: the run says so instead of ending quietly
+        ReportRunError({ERunError::NoPayload, run.strSourcePath, 0, "the payload lists no files"});
+        return 0;
+    }
     int nResult = 0;
     CRawFile source;
     if (!source.OpenForReading(run.strSourcePath))
@@ -93,48 +98,46 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         CRunFile& file = m_arrRunFiles.emplace_back();
         file.strName = AnsiToUtf8(entry.m_strName, nCodePage);
         file.nDeclared = entry.m_nSize;
-        std::string strPath;
-        // the folder and name of the output; no folder: the file is read past and skipped
+        // the folder of the output, its path for messages (ending in a separator), and the file's name
         CFolder keptFolder;
         const CFolder* pFolder = &target;
-        std::string strOutputName;
-        if (run.options.bKeepPaths) {
+        std::string strFolderShown = run.strTargetPath;
+        // the last part of the stored name, in the file system's encoding
+        std::string strOutputName = AnsiToUtf8(LastPathPart(entry.m_strName, nCodePage), nCodePage);
+        if (!NamesFileInTarget(strOutputName)) {
+            file.eSkipped = ESkipReason::NoFileName;
+        } else if (run.options.bKeepPaths) {
             // the stored folders are kept below the target, cleaned as zip entry names are; a name that
             // would lead outside it, or through a link, is skipped
             std::vector<std::string> parts;
             int nError = 0;
             if (!SplitEntryName(file.strName, parts) || parts.empty()) {
-                pFolder = nullptr;
+                file.eSkipped = ESkipReason::OutsideTarget;
             } else if (!OpenFolderOfParts(target, parts, keptFolder, nError)) {
                 if (nError != ELOOP) {
                     ReportRunError({ERunError::CannotCreate, run.strTargetPath + file.strName, nError, {}});
                     return 0;
                 }
-                pFolder = nullptr;
+                file.eSkipped = ESkipReason::ThroughLink;
             } else {
                 pFolder = &keptFolder;
                 strOutputName = parts.back();
-                strPath = keptFolder.Path() + "/" + strOutputName;
-            }
-        } else {
-            // the last part of the stored name, in the file system's encoding
-            strOutputName = AnsiToUtf8(LastPathPart(entry.m_strName, nCodePage), nCodePage);
-            strPath = run.strTargetPath + strOutputName;
-            if (!NamesFileInTarget(strOutputName)) {
-                ReportRunError({ERunError::CannotCreate, strPath, EISDIR, {}});
-                return 0;
+                strFolderShown = keptFolder.Path();
+                if (strFolderShown.empty() || strFolderShown.back() != '/')
+                    strFolderShown += '/';
             }
         }
         std::optional<CRunOutput> output;
-        if (pFolder != nullptr) {
+        if (!file.Skipped()) {
             output.emplace(run.options);
-            if (!output->Create(*pFolder, strOutputName, &source)) {
+            if (!output->Create(*pFolder, strOutputName, source)) {
                 if (!output->Skipped()) {
-                    ReportRunError({ERunError::CannotCreate, strPath, output->LastError(), {}});
+                    ReportRunError({ERunError::CannotCreate, strFolderShown + strOutputName, output->LastError(), {}});
                     return 0;
                 }
                 // an existing file is kept
-                file.strOutput = strPath;
+                file.eSkipped = ESkipReason::Kept;
+                file.strOutput = strFolderShown + strOutputName;
                 output.reset();
             }
         }
@@ -144,7 +147,6 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
             return 0;
         if (!output) {
             // nothing is written for this file: its stream is read past
-            file.bSkipped = true;
             if (!stream.SkipChunks(nChunks))
                 return 0;
             continue;
@@ -158,21 +160,24 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         if (eCopy == EPipelineResult::ReadFailed)
             return 0;
         if (eCopy == EPipelineResult::WriteFailed) {
-            ReportRunError({ERunError::CannotWrite, strPath, output->LastError(), {}});
+            ReportRunError({ERunError::CannotWrite, strFolderShown + strOutputName, output->LastError(), {}});
             return 0;
         }
-        if (!output->Finish()) {
+        const bool bFinished = output->Finish(entry.m_nSize);
+        const std::string strPath = strFolderShown + output->Name();
+        file.nWritten = output->BytesWritten();
+        file.bDamaged = output->Damaged();
+        if (!bFinished) {
             if (output->Skipped()) {
                 // the name was taken while the file was written
-                file.bSkipped = true;
+                file.eSkipped = ESkipReason::Kept;
                 file.strOutput = strPath;
                 continue;
             }
             ReportRunError({ERunError::CannotWrite, strPath, output->LastError(), {}});
             return 0;
         }
-        file.nWritten = output->BytesWritten();
-        file.bComplete = file.nWritten == file.nDeclared;
+        file.bComplete = !file.bDamaged;
         file.strSha256 = output->Sha256Hex();
         if (!run.options.bTestOnly)
             file.strOutput = strPath;

@@ -148,9 +148,7 @@ COutputFile::~COutputFile() {
     Discard();
 }
 
-bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting) {
-    Discard();
-    m_nBytesWritten = 0;
+bool COutputFile::MayTakeName(int nDirFd, const std::string& strName) {
     if (strName.empty() || strName == "." || strName == "..") {
         m_nLastError = EISDIR;
         return false;
@@ -160,23 +158,32 @@ bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, cons
         return false;
     }
     struct stat st {};
-    if (::fstatat(folder.m_nFd, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (bKeepExisting) {
-            m_nLastError = EEXIST;
-            return false;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            m_nLastError = EISDIR;
-            return false;
-        }
-        uint64_t nKeepDevice = 0, nKeepFile = 0;
-        if (S_ISREG(st.st_mode) && pKeep != nullptr && pKeep->Identity(nKeepDevice, nKeepFile) &&
-            static_cast<uint64_t>(st.st_dev) == nKeepDevice && static_cast<uint64_t>(st.st_ino) == nKeepFile) {
-            // replacing the file that is being read would lose the carrier
-            m_nLastError = EBUSY;
-            return false;
-        }
+    if (::fstatat(nDirFd, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return true;
+    if (m_bKeepExisting) {
+        m_nLastError = EEXIST;
+        return false;
     }
+    if (S_ISDIR(st.st_mode)) {
+        m_nLastError = EISDIR;
+        return false;
+    }
+    if (S_ISREG(st.st_mode) && m_bHasKeep && static_cast<uint64_t>(st.st_dev) == m_nKeepDevice &&
+        static_cast<uint64_t>(st.st_ino) == m_nKeepFile) {
+        // replacing the file that is being read would lose the carrier
+        m_nLastError = EBUSY;
+        return false;
+    }
+    return true;
+}
+
+bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting) {
+    Discard();
+    m_nBytesWritten = 0;
+    m_bKeepExisting = bKeepExisting;
+    m_bHasKeep = pKeep != nullptr && pKeep->Identity(m_nKeepDevice, m_nKeepFile);
+    if (!MayTakeName(folder.m_nFd, strName))
+        return false;
     m_nDirFd = ::fcntl(folder.m_nFd, F_DUPFD_CLOEXEC, 0);
     if (m_nDirFd < 0) {
         m_nLastError = errno;
@@ -189,7 +196,6 @@ bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, cons
         if (m_nFd >= 0) {
             m_strTempName = std::move(strTemp);
             m_strFinalName = strName;
-            m_bKeepExisting = bKeepExisting;
             m_nUnfinishedSlot = RegisterUnfinishedFile(JoinPath(folder.m_strPath, m_strTempName));
             m_nLastError = 0;
             return true;
@@ -220,6 +226,17 @@ bool COutputFile::PutInPlace() {
         return false;
     }
     m_strTempName.clear();
+    return true;
+}
+
+bool COutputFile::SetFinalName(const std::string& strName) {
+    if (m_strTempName.empty()) {
+        m_nLastError = EBADF;
+        return false;
+    }
+    if (!MayTakeName(m_nDirFd, strName))
+        return false;
+    m_strFinalName = strName;
     return true;
 }
 

@@ -65,6 +65,9 @@ public:
                   bool bKeepExisting = false);
     // The same for a whole path: the rules hold for its last part.
     bool Create(const std::string& strPath);
+    // Changes the name a file started by CreateIn takes when it is closed, under the same rules
+    // (checked now, and again by the rename for an existing file under bKeepExisting).
+    bool SetFinalName(const std::string& strName);
     // Creates strPath as a new file, readable and writable by its owner only, never through a link.
     // When the name is taken, a unique variant of it is made instead (a random part before the
     // extension) and strPath is changed to that name.
@@ -110,6 +113,9 @@ private:
     // CopyFrom where the kernel cannot copy between the two files.
     bool CopyThroughMemory(const CRawFile& source, int64_t nFrom, int64_t nCount);
     bool OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting);
+    // False with the reason when strName inside the folder nDirFd may not become this file: no plain
+    // name, a folder, the file to keep, or any existing file under bKeepExisting.
+    bool MayTakeName(int nDirFd, const std::string& strName);
     // Keeps the opened file when it is a regular file; closes it otherwise.
     bool KeepOnlyRegularFile();
     bool PutInPlace();
@@ -125,6 +131,10 @@ private:
     std::string m_strFinalName;
     int m_nUnfinishedSlot = -1;
     bool m_bKeepExisting = false;
+    // the file that must never be replaced (the carrier being read), by device and file number
+    bool m_bHasKeep = false;
+    uint64_t m_nKeepDevice = 0;
+    uint64_t m_nKeepFile = 0;
 };
 
 // Closes a descriptor handed out by ReleaseForReading that no reader took.

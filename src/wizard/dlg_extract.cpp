@@ -181,7 +181,12 @@ bool CDlgExtract::OnWizardNext() {
             }
             theProject.m_strTargetPath = strTarget;
             if (theProject.Execute(&window) == 1) {
-                QuelmMessageBox(g_szSuccessText, EMessageIcon::None);
+                // files left out on purpose are named below the success text, with a warning
+                const std::string strSkipped = SkippedFilesText(theProject.m_arrRunFiles);
+                if (strSkipped.empty())
+                    QuelmMessageBox(g_szSuccessText, EMessageIcon::None);
+                else
+                    QuelmMessageBox(std::string(g_szSuccessText) + "\n\n" + strSkipped, EMessageIcon::Warning);
                 bResult = true;
             }
         }

@@ -135,6 +135,8 @@ TEST_F(CliExtractTest, EachFailureHasItsExitCodeAndOneLine) {
     Writer().SetMode(3).SetVerifier("00").AddFile("a.txt", "alpha").WriteTo(strProfile);
     std::string strGood = m_dir.File("good.png");
     Writer().AddFile("a.txt", "alpha").WriteTo(strGood);
+    std::string strEmpty = m_dir.File("empty.png");
+    Writer().WriteTo(strEmpty);
     ASSERT_EQ(::mkfifo(m_dir.File("fifo").c_str(), 0600), 0);
     WriteFileBytes(m_dir.File("pw"), "wrong\n");
 
@@ -145,6 +147,10 @@ TEST_F(CliExtractTest, EachFailureHasItsExitCodeAndOneLine) {
     };
     const SCase cases[] = {
         {{"extract", strPlain, "-o", Out("")}, 3, strPlain + ": no hidden files in this image"},
+        {{"test", strEmpty}, 3, strEmpty + ": no hidden files in this image: the payload lists no files"},
+        {{"extract", strEmpty, "-o", Out("")},
+         3,
+         strEmpty + ": no hidden files in this image: the payload lists no files"},
         {{"test", m_dir.File("none.png")}, 4, m_dir.File("none.png") + ": not a readable image: No such file"},
         {{"extract", m_dir.File("fifo"), "-o", Out("")}, 4, m_dir.File("fifo") + ": not a readable image: not a"},
         {{"clean", m_dir.File("out")}, 4, m_dir.File("out") + ": not a readable image: Is a directory"},
@@ -176,19 +182,71 @@ TEST_F(CliExtractTest, EachFailureHasItsExitCodeAndOneLine) {
         EXPECT_EQ(std::count(strErr.begin(), strErr.end(), '\n'), 1) << strErr;
     }
     EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("out")));
+    // the JSON report carries the same line
+    SCliResult json = RunCapture({"test", strEmpty, "--json"});
+    EXPECT_NE(json.strOut.find("\"status\": \"failed\", \"error\": \"" + strEmpty + ": no hidden files in this image"),
+              std::string::npos)
+        << json.strOut;
 }
 
-// A file whose written length differs from its declared size fails the run by name; the others
-// are written.
-TEST_F(CliExtractTest, AShortFileFailsWithSixAndIsNamed) {
+// The JSON object of the file named strName in a report's "files".
+std::string JsonFileObject(const std::string& strJson, const std::string& strName) {
+    size_t nStart = strJson.find("{\"name\": \"" + strName + "\"");
+    return nStart == std::string::npos ? std::string() : strJson.substr(nStart, strJson.find('}', nStart) - nStart + 1);
+}
+
+// A file whose written length differs from its declared size fails the run by name; its bytes are kept
+// only under its damaged name, beside an older file of its real name, which stays as it was. The others
+// are written. A test run writes nothing and says the same.
+TEST_F(CliExtractTest, AShortFileFailsWithSixAndIsKeptOnlyUnderItsDamagedName) {
     CPayloadWriter writer = Writer();
     // two.txt states 5,000 bytes and holds 3,000
     writer.AddFile("one.txt", "1").AddFile({"two.txt", std::string(3000, '2'), 5000, std::nullopt});
     std::string strImage = Carrier(writer);
-    SCliResult result = RunCapture({"extract", strImage, "-o", Out(""), "-q"});
+    WriteFileBytes(Out("two.txt"), "older");
+
+    SCliResult result = RunCapture({"extract", strImage, "-o", Out(""), "--json"});
+
     EXPECT_EQ(result.nExit, 6) << result.strErr;
-    EXPECT_NE(result.strErr.find("two.txt ("), std::string::npos) << result.strErr;
+    const std::string strDamaged = Out("two.txt.damaged");
+    EXPECT_EQ(result.strErr, "unquelm-cli: " + strDamaged +
+                                 ": damaged files (written length differs from the declared size): two.txt (3000 of "
+                                 "5000 bytes), kept as " +
+                                 strDamaged + "\n");
     EXPECT_EQ(ReadFileBytes(Out("one.txt")), "1");
+    EXPECT_EQ(ReadFileBytes(Out("two.txt")), "older");
+    EXPECT_EQ(ReadFileBytes(strDamaged), std::string(3000, '2'));
+    std::string strTwo = JsonFileObject(result.strOut, "two.txt");
+    EXPECT_NE(strTwo.find("\"output\": \"" + strDamaged + "\", \"size\": 3000"), std::string::npos) << result.strOut;
+    EXPECT_TRUE(strTwo.ends_with("\"skipped\": false, \"damaged\": true}")) << result.strOut;
+    EXPECT_TRUE(JsonFileObject(result.strOut, "one.txt").ends_with("\"damaged\": false}")) << result.strOut;
+
+    std::filesystem::remove(strDamaged);
+    SCliResult test = RunCapture({"test", strImage, "--json"});
+    EXPECT_EQ(test.nExit, 6) << test.strErr;
+    EXPECT_TRUE(
+        JsonFileObject(test.strOut, "two.txt").ends_with("\"complete\": false, \"skipped\": false, \"damaged\": true}"))
+        << test.strOut;
+    EXPECT_FALSE(std::filesystem::exists(strDamaged));
+}
+
+// A hidden file named like the carrier, extracted beside it, never replaces it, whatever the payload's
+// form.
+TEST_F(CliExtractTest, AHiddenFileNamedLikeTheCarrierNeverReplacesIt) {
+    for (bool bZip : {false, true}) {
+        SCOPED_TRACE(bZip ? "zip" : "streams");
+        CPayloadWriter writer = Writer().AddFile("a.txt", "a").AddFile("c.png", "not the image");
+        if (bZip)
+            writer.SetZipStream();
+        std::string strImage = Carrier(writer);
+        std::string strCarrier = ReadFileBytes(strImage);
+
+        SCliResult result = RunCapture({"extract", strImage, "-o", m_dir.Path().string(), "-q"});
+
+        EXPECT_EQ(result.nExit, 7);
+        EXPECT_TRUE(result.strErr.starts_with("unquelm-cli: " + strImage + ": ")) << result.strErr;
+        EXPECT_EQ(ReadFileBytes(strImage), strCarrier);
+    }
 }
 
 TEST_F(CliExtractTest, AProtectedPayloadNeedsAPasswordSourceWhenThereIsNoTerminal) {

@@ -4,6 +4,7 @@
 // signal in the middle of a zip extraction.
 #include "cli_capture.h"
 #include "cli_command.h"
+#include "json_writer.h"
 
 #include "payload_writer.h"
 #include "protector.h"
@@ -71,11 +72,13 @@ TEST_F(CliRunTest, TestHashesEveryFileAndWritesNothing) {
                   Sha256Of(strOne, m_dir) + "  5  d\\one.txt\n" + Sha256Of(strTwo, m_dir) + "  70000  two.bin\n");
         EXPECT_EQ(result.strErr, "");
         EXPECT_EQ(json.nExit, 0);
-        EXPECT_EQ(json.strOut, "{\"schema\": 1, \"path\": \"" + strImage +
-                                   "\", \"status\": \"ok\", \"error\": null, \"files\": [{\"name\": \"" +
-                                   "d\\\\one.txt" + "\", \"size\": 5, \"sha256\": \"" + Sha256Of(strOne, m_dir) +
-                                   "\", \"complete\": true}, {\"name\": \"two.bin\", \"size\": 70000, \"sha256\": \"" +
-                                   Sha256Of(strTwo, m_dir) + "\", \"complete\": true}]}\n");
+        EXPECT_EQ(json.strOut,
+                  "{\"schema\": 1, \"path\": \"" + strImage +
+                      "\", \"status\": \"ok\", \"error\": null, \"files\": [{\"name\": \"" + "d\\\\one.txt" +
+                      "\", \"size\": 5, \"sha256\": \"" + Sha256Of(strOne, m_dir) +
+                      "\", \"complete\": true, \"skipped\": false, \"damaged\": false}, {\"name\": \"two.bin\", "
+                      "\"size\": 70000, \"sha256\": \"" +
+                      Sha256Of(strTwo, m_dir) + "\", \"complete\": true, \"skipped\": false, \"damaged\": false}]}\n");
         // nothing written: no output, no folder, nothing left in the temporary folder
         EXPECT_EQ(ReadFileBytes(strImage), strCarrier);
         for (const auto& entry : std::filesystem::directory_iterator(strTemp))
@@ -101,7 +104,7 @@ TEST_F(CliRunTest, NoClobberKeepsExistingFilesAndReportsThem) {
         EXPECT_EQ(ReadFileBytes(Out("b.txt")), "new b");
         EXPECT_EQ(result.strErr, "unquelm-cli: " + Out("a.txt") + ": exists and was kept; a.txt was not written\n");
         EXPECT_NE(result.strOut.find("{\"name\": \"a.txt\", \"output\": \"" + Out("a.txt") +
-                                     "\", \"size\": 0, \"sha256\": null, \"skipped\": true}"),
+                                     "\", \"size\": 0, \"sha256\": null, \"skipped\": true, \"damaged\": false}"),
                   std::string::npos)
             << result.strOut;
         EXPECT_NE(result.strOut.find("{\"name\": \"b.txt\", \"output\": \"" + Out("b.txt") + "\", \"size\": 5"),
@@ -142,6 +145,84 @@ TEST_F(CliRunTest, KeepPathsStaysBelowTheTargetWhateverTheStoredNames) {
                   std::string::npos)
             << szName << "\n"
             << result.strErr;
+}
+
+// Hidden files left out for their stored names are named on stderr and in the JSON, in both payload
+// forms and by test and extract alike; the run goes on with the other files.
+TEST_F(CliRunTest, FilesLeftOutForTheirNamesAreReportedAndTheRunGoesOn) {
+    std::filesystem::create_directories(Out());
+    std::filesystem::create_directory(m_dir.File("outside"));
+    std::filesystem::create_directory_symlink(m_dir.File("outside"), Out("linked"));
+    const std::string strNoName = "skipped: its stored name ends without a file name";
+    const std::string strOutside = "skipped: its stored path leads outside the target folder";
+    struct SCase {
+        const char* szForm;
+        CPayloadWriter writer;
+        // the names skipped and why; the last holds only when extracting (a test run has no link in its way)
+        std::vector<std::pair<std::string, std::string>> skipped;
+    };
+    CPayloadWriter streams = Writer();
+    for (const char* szName : {"", ".", "..", "dir\\"})
+        streams.AddFile(szName, "unnamed");
+    streams.AddFile("ok.txt", "ok");
+    CPayloadWriter zip = Writer().AddFile("ok.txt", "");
+    zip.SetZipStream(MakeZip({{"../up.txt", "x", false},
+                              {"/absolute.txt", "x", false},
+                              {"C:/drive.txt", "x", false},
+                              {"stored-link", m_dir.File("outside"), true},
+                              {"ok.txt", "ok", false},
+                              {"linked/in.txt", "x", false}}));
+    const SCase cases[] = {
+        {"streams", streams, {{"", strNoName}, {".", strNoName}, {"..", strNoName}, {"dir\\", strNoName}}},
+        {"zip",
+         zip,
+         {{"../up.txt", strOutside},
+          {"/absolute.txt", strOutside},
+          {"C:/drive.txt", strOutside},
+          {"stored-link", "skipped: it is stored as a link, and links are never made"},
+          {"linked/in.txt", "skipped: its stored path leads through a link"}}},
+    };
+    for (const auto& row : cases) {
+        std::string strImage = Carrier(row.writer);
+        for (const char* szCommand : {"test", "extract"}) {
+            SCOPED_TRACE(std::string(row.szForm) + " " + szCommand);
+            const bool bExtract = std::string(szCommand) == "extract";
+            std::vector<std::string> args = {szCommand, strImage};
+            if (bExtract)
+                args.insert(args.end(), {"-o", Out()});
+            std::vector<std::string> quiet = args;
+            quiet.push_back("-q");
+            SCliResult result = RunCapture(quiet);
+            args.push_back("--json");
+            SCliResult json = RunCapture(args);
+
+            size_t nSkipped = row.skipped.size() - (bExtract || row.skipped.back().first != "linked/in.txt" ? 0 : 1);
+            std::string strErr;
+            for (size_t i = 0; i < nSkipped; ++i)
+                strErr += "unquelm-cli: " + row.skipped[i].first + ": " + row.skipped[i].second + "\n";
+            EXPECT_EQ(result.nExit, 0) << result.strErr;
+            EXPECT_EQ(result.strErr, strErr);
+            EXPECT_EQ(json.nExit, 0) << json.strErr;
+            for (size_t i = 0; i < nSkipped; ++i)
+                EXPECT_NE(json.strOut.find("{\"name\": " + JsonString(row.skipped[i].first) +
+                                           (bExtract ? ", \"output\": null" : "") + ", \"size\": 0, \"sha256\": null"),
+                          std::string::npos)
+                    << row.skipped[i].first << "\n"
+                    << json.strOut;
+            size_t nSkippedInJson = 0;
+            for (size_t n = json.strOut.find("\"skipped\": true"); n != std::string::npos;
+                 n = json.strOut.find("\"skipped\": true", n + 1))
+                ++nSkippedInJson;
+            EXPECT_EQ(nSkippedInJson, nSkipped) << json.strOut;
+            if (bExtract)
+                EXPECT_EQ(ReadFileBytes(Out("ok.txt")), "ok");
+            else
+                EXPECT_NE(result.strOut.find("  2  ok.txt\n"), std::string::npos) << result.strOut;
+        }
+        std::filesystem::remove(Out("ok.txt"));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("outside")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("up.txt")));
 }
 
 TEST_F(CliRunTest, TwoFilesOnOneOutputNameAreReported) {

@@ -70,7 +70,8 @@ TEST_P(OfflineRunTest, AChangedChunkBlobIsNeverWrittenOut) {
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     EXPECT_NE(m_messages.Texts()[0].find("big.bin"), std::string::npos);
     // chunks of 7, 4096, 4096 and 801 bytes: the last one is left out, never filled with its changed bytes
-    EXPECT_EQ(ReadFileBytes(Out("big.bin")), std::string(7 + 4096 + 4096, '\x7F'));
+    EXPECT_EQ(ReadFileBytes(Out("big.bin.damaged")), std::string(7 + 4096 + 4096, '\x7F'));
+    EXPECT_FALSE(std::filesystem::exists(Out("big.bin")));
     EXPECT_EQ(ReadFileBytes(Out("notes.txt")), "some notes, split over chunks");
 }
 

@@ -5,7 +5,9 @@
 #include "des_protector.h"
 #include "extraction_fixture.h"
 #include "run_error.h"
+#include "run_output.h"
 
+#include <climits>
 #include <thread>
 #include <unistd.h>
 
@@ -115,18 +117,89 @@ TEST_F(OutputsTest, AShortDesFileFailsTheRunByNameAndTheOtherFilesAreWritten) {
     writer.AddFile("one.txt", Pattern(1500, 'x')).AddFile("two.txt", strTwo).AddFile("three.txt", "3");
     Prepare(writer, "secret");
 
+    // an older file of the real name is left as it was
+    WriteFileBytes(Out("two.txt"), "older");
     std::vector<CRunError> errors;
     CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
     EXPECT_EQ(m_project.Execute(&m_window), 0);
 
     EXPECT_EQ(ReadFileBytes(Out("one.txt")), Pattern(1500, 'x'));
-    EXPECT_EQ(ReadFileBytes(Out("two.txt")).size(), 2000u);
+    EXPECT_EQ(ReadFileBytes(Out("two.txt")), "older");
+    EXPECT_EQ(ReadFileBytes(Out("two.txt.damaged")), Pattern(1000, 'a') + Pattern(1000, 'c'));
     EXPECT_EQ(ReadFileBytes(Out("three.txt")), "3");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].eKind, ERunError::FilesDamaged);
-    EXPECT_EQ(errors[0].strPath, Out("two.txt"));
+    EXPECT_EQ(errors[0].strPath, Out("two.txt.damaged"));
+    EXPECT_EQ(errors[0].strDetail, "two.txt (2000 of 3000 bytes), kept as " + Out("two.txt.damaged"));
+    EXPECT_TRUE(Leftovers(Names(Target()), {"one.txt", "two.txt", "two.txt.damaged", "three.txt"}).empty());
+
+    // a test run says the same and writes nothing
+    std::filesystem::remove(Out("two.txt.damaged"));
+    errors.clear();
+    m_project.m_runOptions.bTestOnly = true;
+    EXPECT_EQ(m_project.Execute(&m_window), 0);
+    ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].strDetail, "two.txt (2000 of 3000 bytes)");
-    EXPECT_TRUE(Leftovers(Names(Target()), {"one.txt", "two.txt", "three.txt"}).empty());
+    EXPECT_TRUE(m_project.m_arrRunFiles[1].bDamaged);
+    EXPECT_TRUE(m_project.m_arrRunFiles[1].strOutput.empty());
+    EXPECT_FALSE(std::filesystem::exists(Out("two.txt.damaged")));
+}
+
+// The damaged name follows the rules of any output name: an existing file of it is replaced, or kept
+// under no-clobber (the file is still reported damaged), and the carrier is never replaced.
+TEST_F(OutputsTest, TheDamagedNameFollowsTheRulesOfAnyOutputName) {
+    CPayloadWriter writer(Image());
+    writer.AddFile({"short.txt", "abc", 10, std::nullopt});
+    Prepare(writer);
+    WriteFileBytes(Out("short.txt.damaged"), "from before");
+    std::vector<CRunError> errors;
+    CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
+
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+    EXPECT_EQ(ReadFileBytes(Out("short.txt.damaged")), "abc");
+
+    WriteFileBytes(Out("short.txt.damaged"), "from before");
+    m_project.m_runOptions.bNoClobber = true;
+    errors.clear();
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+    EXPECT_EQ(ReadFileBytes(Out("short.txt.damaged")), "from before");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].strDetail, "short.txt (3 of 10 bytes)");
+    EXPECT_EQ(m_project.m_arrRunFiles[0].eSkipped, ESkipReason::Kept);
+    EXPECT_EQ(Names(Target()), std::set<std::string>{"short.txt.damaged"});
+
+    // a carrier named as the damaged file, in the target itself
+    m_project.m_runOptions.bNoClobber = false;
+    std::filesystem::remove(Out("short.txt.damaged"));
+    std::filesystem::create_hard_link(Source(), Out("short.txt.damaged"));
+    const std::string strCarrier = ReadFileBytes(Source());
+    errors.clear();
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
+    EXPECT_EQ(ReadFileBytes(Source()), strCarrier);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].eKind, ERunError::CannotWrite);
+    EXPECT_EQ(errors[0].nSystemError, EBUSY);
+}
+
+TEST(DamagedNameTest, EndsInDamagedWithinTheLongestFileName) {
+    const std::string strLong(NAME_MAX, 'n');
+    // "é" is two bytes in UTF-8: a cut between them would leave no valid name
+    const std::string strAccented = std::string(NAME_MAX - 9, 'n') + "\xC3\xA9" + "tail";
+    struct SCase {
+        std::string strName;
+        std::string strDamaged;
+    };
+    const SCase cases[] = {
+        {"a.txt", "a.txt.damaged"},
+        {"", ".damaged"},
+        {strLong, std::string(NAME_MAX - 8, 'n') + ".damaged"},
+        {strAccented, std::string(NAME_MAX - 9, 'n') + ".damaged"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.strName);
+        EXPECT_EQ(DamagedName(row.strName), row.strDamaged);
+        EXPECT_LE(DamagedName(row.strName).size(), size_t{NAME_MAX});
+    }
 }
 
 TEST_F(OutputsTest, OutputsGetTheModeOfANewFileOnlyWhenComplete) {
@@ -152,8 +225,8 @@ TEST_F(OutputsTest, NoClobberKeepsAnExistingFileAndSkipsItsEntry) {
     EXPECT_EQ(ReadFileBytes(Out("a.txt")), "mine");
     EXPECT_EQ(ReadFileBytes(Out("b.txt")), "more");
     ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
-    EXPECT_TRUE(m_project.m_arrRunFiles[0].bSkipped);
-    EXPECT_FALSE(m_project.m_arrRunFiles[1].bSkipped);
+    EXPECT_TRUE(m_project.m_arrRunFiles[0].Skipped());
+    EXPECT_FALSE(m_project.m_arrRunFiles[1].Skipped());
 }
 
 TEST_F(OutputsTest, ATestRunWritesNothingAndHashesEveryFile) {

@@ -2,6 +2,7 @@
 // Stream extraction: output names, chunks, replacing files and links, and every way a stream or an
 // output file can fail.
 #include "extraction_fixture.h"
+#include "run_error.h"
 
 #include <cryptopp/hex.h>
 #include <cryptopp/sha.h>
@@ -86,12 +87,19 @@ TEST_F(StreamExtractionTest, ClearChunksOfEverySizeArriveWholeAndInOrderHashedOr
     }
 }
 
-TEST_F(StreamExtractionTest, NoEntriesPostsNothingAndFails) {
+TEST_F(StreamExtractionTest, NoEntriesPostsNothingAndSaysThereAreNoFiles) {
     Prepare(CPayloadWriter(Image()));
-    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
-    EXPECT_TRUE(m_window.Events().empty());
+    std::vector<CRunError> errors;
+    CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
+
+    EXPECT_EQ(m_project.Execute(&m_window), 0);
+
+    EXPECT_EQ(m_window.Posts(), (std::vector<SWindowEvent>{{SWindowEvent::Post, WM_EXTRACT_BEGIN, 0, 0, {}}}));
     EXPECT_TRUE(Names(Target()).empty());
-    EXPECT_TRUE(m_messages.Messages().empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].eKind, ERunError::NoPayload);
+    EXPECT_EQ(errors[0].strPath, Source());
+    EXPECT_EQ(RunErrorReason(errors[0]), "no hidden files in this image: the payload lists no files");
 }
 
 TEST_F(StreamExtractionTest, AChunkCountOfZeroMakesAnEmptyFile) {
@@ -102,7 +110,7 @@ TEST_F(StreamExtractionTest, AChunkCountOfZeroMakesAnEmptyFile) {
 
 struct SNameCase {
     const char* szStored;
-    const char* szWritten; // nullptr: the entry names no file and the run stops
+    const char* szWritten; // nullptr: the entry names no file: it is skipped and the run goes on
 };
 
 TEST_F(StreamExtractionTest, OnlyTheLastPartOfANameIsWrittenDirectlyInTheTarget) {
@@ -125,24 +133,22 @@ TEST_F(StreamExtractionTest, OnlyTheLastPartOfANameIsWrittenDirectlyInTheTarget)
         std::filesystem::remove_all(Target());
         std::filesystem::create_directory(Target());
         m_messages.Clear();
-        Prepare(CPayloadWriter(Image()).AddFile(row.szStored, "content"));
+        Prepare(CPayloadWriter(Image()).AddFile(row.szStored, "content").AddFile("next.txt", "next"));
 
-        int nResult = m_project.ExtractStreams(nullptr, &m_window);
+        EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
 
+        EXPECT_TRUE(m_messages.Messages().empty());
+        EXPECT_EQ(ReadFileBytes(Out("next.txt")), "next");
+        ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
         if (row.szWritten != nullptr) {
-            EXPECT_EQ(nResult, 1);
-            EXPECT_EQ(Names(Target()), std::set<std::string>{row.szWritten});
+            EXPECT_EQ(Names(Target()), (std::set<std::string>{row.szWritten, "next.txt"}));
             EXPECT_EQ(ReadFileBytes(Out(row.szWritten)), "content");
-            EXPECT_TRUE(m_messages.Messages().empty());
+            EXPECT_FALSE(m_project.m_arrRunFiles[0].Skipped());
         } else {
-            std::string strLast = row.szStored;
-            auto nSeparator = strLast.find_last_of("\\/");
-            strLast = nSeparator == std::string::npos ? strLast : strLast.substr(nSeparator + 1);
-            EXPECT_EQ(nResult, 0);
-            EXPECT_TRUE(Names(Target()).empty());
-            ASSERT_EQ(m_messages.Messages().size(), 1u);
-            EXPECT_EQ(m_messages.Messages()[0].strText, "Can't write to file " + Target() + "/" + strLast + "\n");
-            EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Error);
+            EXPECT_EQ(Names(Target()), std::set<std::string>{"next.txt"});
+            EXPECT_EQ(m_project.m_arrRunFiles[0].eSkipped, ESkipReason::NoFileName);
+            EXPECT_EQ(m_project.m_arrRunFiles[0].strName, row.szStored);
+            EXPECT_TRUE(m_project.m_arrRunFiles[0].strOutput.empty());
         }
         // nothing beside the target folder
         EXPECT_EQ(Names(m_dir.Path().string()), (std::set<std::string>{"carrier.gif", "out", "tmp"}));
@@ -304,17 +310,21 @@ TEST_F(StreamExtractionTest, ARefusedChunkIsLeftOutAndItsShortFileFailsTheRunByN
 
     EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 0);
 
-    // the run goes on: the short file and the next one are written, and the failure names the short one
-    EXPECT_EQ(ReadFileBytes(Out("p.txt")), "abcdijkl");
+    // the run goes on: the short file is kept under its damaged name, the next one is written, and the
+    // failure names the short one
+    EXPECT_EQ(Names(Target()), (std::set<std::string>{"p.txt.damaged", "q.txt"}));
+    EXPECT_EQ(ReadFileBytes(Out("p.txt.damaged")), "abcdijkl");
     EXPECT_EQ(ReadFileBytes(Out("q.txt")), "mnop");
     EXPECT_EQ(protector.m_nDecrypts, 3);
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Error);
     EXPECT_EQ(m_messages.Texts()[0], "These hidden files are damaged: their written length differs from their stated "
-                                     "size:\np.txt (8 of 12 bytes)");
+                                     "size:\np.txt (8 of 12 bytes), kept as " +
+                                         Out("p.txt.damaged"));
     ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
-    EXPECT_FALSE(m_project.m_arrRunFiles[0].bComplete);
-    EXPECT_TRUE(m_project.m_arrRunFiles[1].bComplete);
+    EXPECT_TRUE(m_project.m_arrRunFiles[0].bDamaged);
+    EXPECT_EQ(m_project.m_arrRunFiles[0].strOutput, Out("p.txt.damaged"));
+    EXPECT_FALSE(m_project.m_arrRunFiles[1].bDamaged);
 }
 
 TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {

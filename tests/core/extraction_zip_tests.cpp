@@ -110,6 +110,13 @@ TEST_F(ZipExtractionTest, EntriesThatWouldLeaveTheTargetAreSkipped) {
     EXPECT_FALSE(std::filesystem::exists("/absolute.txt"));
     EXPECT_TRUE(m_messages.Messages().empty());
     EXPECT_EQ(m_window.Posts().size(), 1 + entries.size());
+    // each skipped entry is on record, for the report, with why
+    ASSERT_EQ(m_project.m_arrRunFiles.size(), entries.size());
+    for (size_t i = 0; i + 1 < entries.size(); ++i) {
+        EXPECT_EQ(m_project.m_arrRunFiles[i].strName, entries[i].strName);
+        EXPECT_EQ(m_project.m_arrRunFiles[i].eSkipped, ESkipReason::OutsideTarget) << entries[i].strName;
+    }
+    EXPECT_FALSE(m_project.m_arrRunFiles.back().Skipped());
 }
 
 TEST_F(ZipExtractionTest, LinksAreNeverMadeNorFollowed) {
@@ -131,6 +138,52 @@ TEST_F(ZipExtractionTest, LinksAreNeverMadeNorFollowed) {
     EXPECT_EQ(ReadFileBytes(Out("stored-link/through.txt")), "through");
     EXPECT_EQ(ReadFileBytes(Out("plain.txt")), "plain");
     EXPECT_TRUE(m_messages.Messages().empty());
+    std::vector<std::pair<std::string, ESkipReason>> recorded;
+    for (const CRunFile& file : m_project.m_arrRunFiles)
+        recorded.emplace_back(file.strName, file.eSkipped);
+    EXPECT_EQ(recorded,
+              (std::vector<std::pair<std::string, ESkipReason>>{{"stored-link", ESkipReason::StoredLink},
+                                                                {"stored-link/through.txt", ESkipReason::None},
+                                                                {"existing/into.txt", ESkipReason::ThroughLink},
+                                                                {"plain.txt", ESkipReason::None}}));
+}
+
+TEST_F(ZipExtractionTest, AnEntryNamedAsTheCarrierNeverReplacesIt) {
+    // beside the carrier, and as a hard link of it in the target under another name
+    for (const std::string& strTarget : {m_dir.Path().string(), Target()}) {
+        SCOPED_TRACE(strTarget);
+        m_messages.Clear();
+        const std::string strName = strTarget == Target() ? "hard.gif" : "carrier.gif";
+        Prepare(ZipPayload(Image(), {{"first.txt", "1", false}, {strName, "hidden", false}, {"z", "z", false}}));
+        if (strTarget == Target())
+            std::filesystem::create_hard_link(Source(), Out("hard.gif"));
+        m_project.m_strTargetPath = strTarget + "/";
+        const std::string strCarrier = ReadFileBytes(Source());
+        std::vector<CRunError> errors;
+        CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
+
+        EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
+
+        EXPECT_EQ(ReadFileBytes(Source()), strCarrier);
+        EXPECT_EQ(ReadFileBytes(strTarget + "/first.txt"), "1");
+        EXPECT_FALSE(std::filesystem::exists(strTarget + "/z"));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].strPath, strTarget + "/" + strName);
+        EXPECT_EQ(errors[0].nSystemError, EBUSY);
+    }
+}
+
+TEST_F(ZipExtractionTest, AnArchiveWithoutFilesSaysSo) {
+    const std::string strEmptyArchive = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    for (const std::string& strZip : {MakeZip({{"docs/", "", false}, {"docs/more/", "", false}}), strEmptyArchive}) {
+        m_messages.Clear();
+        Prepare(ArchivePayload(Image(), strZip));
+
+        EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
+
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"This file don't contain quelmed files!"});
+        EXPECT_TRUE(Names(Target()).empty());
+    }
 }
 
 // Flips a bit of the first entry's stored checksum, in its local header and in the central folder.

@@ -264,10 +264,36 @@ TEST_F(WizardTest, AShortFileIsNamedInsteadOfSuccessAndTheOthersAreWritten) {
     SetExtractFields(m_dir.Path().string(), "");
     ClickNext();
 
+    // the bytes that came are kept only under the damaged name
+    const std::string strDamaged = (m_dir.Path() / "short.txt.damaged").string();
     ASSERT_EQ(m_messages.Texts().size(), 1u);
-    EXPECT_EQ(m_messages.Texts()[0], std::string(g_szFilesDamagedText) + "\nshort.txt (3 of 10 bytes)");
+    EXPECT_EQ(m_messages.Texts()[0],
+              std::string(g_szFilesDamagedText) + "\nshort.txt (3 of 10 bytes), kept as " + strDamaged);
     EXPECT_EQ(m_pWizard->CurrentPage(), 3);
     EXPECT_EQ(ReadFileBytes((m_dir.Path() / "b.txt").string()), "b");
+    EXPECT_EQ(ReadFileBytes(strDamaged), "abc");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "short.txt"));
+}
+
+TEST_F(WizardTest, FilesLeftOutAreNamedWithTheSuccessMessage) {
+    const std::string strImage =
+        WriteCarrier(PngWriter()
+                         .AddFile("ok.txt", "")
+                         .SetZipStream(MakeZip(
+                             {{"../up.txt", "x", false}, {"ok.txt", "ok", false}, {"stored-link", "/tmp", true}})));
+    std::filesystem::create_directory(m_dir.Path() / "out");
+    GoToExtractPage(strImage);
+    SetExtractFields((m_dir.Path() / "out").string(), "");
+    ClickNext();
+
+    ASSERT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_EQ(m_messages.Texts()[0], std::string(g_szSuccess) +
+                                         "\n\nThese hidden files were not written:\n"
+                                         "../up.txt: its stored path leads outside the target folder\n"
+                                         "stored-link: it is stored as a link, and links are never made");
+    EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Warning);
+    EXPECT_EQ(ReadFileBytes((m_dir.Path() / "out" / "ok.txt").string()), "ok");
+    EXPECT_EQ(m_pWizard->CurrentPage(), 0);
 }
 
 TEST_F(WizardTest, CleaningCutsThePayloadOffTheImageAndReturnsToTheWelcomePage) {
@@ -675,6 +701,11 @@ TEST_F(WizardTest, APageShownAgainWhileCurrentIsNotRefreshed) {
 TEST_F(WizardTest, AnEmptyPayloadShowsAnEmptyListThatStillGoesOn) {
     GoToExtractPage(WriteCarrier(PngWriter()));
     EXPECT_EQ(FileListPage()->FileList()->topLevelItemCount(), 0);
+    // Done says why nothing is released
+    SetExtractFields(m_dir.Path().string(), "");
+    ClickNext();
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szNoPayloadText});
+    EXPECT_EQ(m_pWizard->CurrentPage(), 3);
     ClickBack();
     EXPECT_EQ(m_pWizard->CurrentPage(), 2);
     EXPECT_EQ(FileListPage()->FileList()->columnCount(), 2);
