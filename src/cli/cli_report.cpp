@@ -67,6 +67,7 @@ int ExitCodeOf(ERunError eKind) {
         return g_nExitNotAnImage;
     case ERunError::WrongPassword:
         return g_nExitWrongPassword;
+    case ERunError::HeaderDamaged:
     case ERunError::PayloadDamaged:
     case ERunError::FilesDamaged:
     case ERunError::ArchiveDamaged:

@@ -3,7 +3,6 @@
 
 #include "cli_report.h"
 #include "info_record.h"
-#include "message_box.h"
 #include "offline_key_store.h"
 #include "output_file.h"
 #include "path_source.h"
@@ -149,8 +148,8 @@ int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
             return UsageError(err, strError);
     }
 
-    // a damaged header is told through the message-box port: it goes to the record of its file
-    CMessageBoxSinkGuard messageBox(InfoMessageSink);
+    // a damaged header is reported while its file is examined: it goes to the record of that file
+    CRunErrorSinkGuard runErrors(InfoRunErrorSink);
     bool bAllExamined = true;
     CInOrderExaminer examiner(source, m_nThreads, pKeys.get());
     examiner.Run([&](const SInfoRecord& record) {
@@ -159,6 +158,8 @@ int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
             return false;
         if (!record.IsExamined())
             bAllExamined = false;
+        if (record.bDamaged)
+            err << "unquelm-cli: " << EscapeControls(record.strPath) << ": " << EscapeControls(record.strError) << "\n";
         for (const std::string& strWarning : record.warnings)
             err << "unquelm-cli: " << EscapeControls(record.strPath) << ": " << EscapeControls(strWarning) << "\n";
         if (m_bJson) {

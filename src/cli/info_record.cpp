@@ -4,7 +4,6 @@
 #include "cli_report.h"
 #include "code_page.h"
 #include "json_writer.h"
-#include "message_box.h"
 #include "offline_data_protection.h"
 #include "quelm_project.h"
 
@@ -12,8 +11,8 @@
 
 namespace {
 
-// The messages of the examination running on this thread (the message-box port is shared).
-thread_local std::vector<std::string>* t_pWarnings = nullptr;
+// The record of the examination running on this thread (the run-error sink is shared).
+thread_local SInfoRecord* t_pRecord = nullptr;
 
 const char* FormatWord(int32_t nImageType) {
     switch (nImageType) {
@@ -57,8 +56,7 @@ void CheckWindowsKeys(SInfoRecord& record, const std::string& strVerifierHex, co
 SInfoRecord ExamineFile(const std::string& strPath, const COfflineKeyStore* pKeys) {
     SInfoRecord record;
     record.strPath = strPath;
-    std::vector<std::string> warnings;
-    t_pWarnings = &warnings;
+    t_pRecord = &record;
 
     CQuelmProject project;
     CRunError error;
@@ -70,13 +68,13 @@ SInfoRecord ExamineFile(const std::string& strPath, const COfflineKeyStore* pKey
         record.bPayload = project.m_bPayloadFound != 0;
     } else if (IsUnreadableInput(error)) {
         record.strError = RunErrorReason(error);
-        t_pWarnings = nullptr;
+        t_pRecord = nullptr;
         return record;
     } else {
         // no image the decoder reads: the payload is still found from the trailer and header
         record.bPayload = project.LoadPayload(strPath) != 0;
     }
-    t_pWarnings = nullptr;
+    t_pRecord = nullptr;
     record.bReadable = true;
     struct stat st {};
     record.nFileBytes = ::stat(strPath.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
@@ -91,14 +89,16 @@ SInfoRecord ExamineFile(const std::string& strPath, const COfflineKeyStore* pKey
         if (record.nMode == 3 || record.nMode == 4)
             CheckWindowsKeys(record, project.m_strPayloadVerifier, pKeys);
     }
-    record.warnings = std::move(warnings);
     return record;
 }
 
-int InfoMessageSink(const std::string& strText, EMessageIcon, EMessageButtons) {
-    if (t_pWarnings != nullptr)
-        t_pWarnings->push_back(strText);
-    return IDOK;
+void InfoRunErrorSink(const CRunError& error) {
+    // examining reads only the trailer and the header: the one failure it reports is a damaged header,
+    // after which the image in front of it is still described
+    if (t_pRecord == nullptr)
+        return;
+    t_pRecord->bDamaged = true;
+    t_pRecord->strError = RunErrorReason(error);
 }
 
 const char* ProtectionWord(int32_t nMode) {
@@ -124,8 +124,8 @@ std::string InfoJsonLine(const SInfoRecord& r) {
     std::string s = "{\"schema\": 1, \"path\": " + JsonString(r.strPath);
     if (!IsValidUtf8(r.strPath))
         s += ", \"path_hex\": \"" + HexBytes(r.strPath) + "\"";
-    s += std::string(", \"status\": ") + (r.bReadable ? "\"ok\"" : "\"unreadable\"");
-    if (!r.bReadable)
+    s += std::string(", \"status\": ") + (!r.bReadable ? "\"unreadable\"" : r.bDamaged ? "\"damaged\"" : "\"ok\"");
+    if (!r.bReadable || r.bDamaged)
         s += ", \"error\": " + JsonString(r.strError);
     s += ", \"file_bytes\": " + number(r.bReadable, r.nFileBytes);
     s += ", \"format\": " + (r.bImage ? JsonString(FormatWord(r.nImageType)) : std::string("null"));

@@ -3,7 +3,7 @@
 // uses a document of its own, so files can be examined on several threads at once.
 #pragma once
 
-#include "message_box.h"
+#include "run_error.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,8 @@
 struct SInfoRecord {
     std::string strPath;
     bool bReadable = false;
-    std::string strError; // why the file could not be read, when it could not
+    bool bDamaged = false; // a payload is there, but its header cannot be decoded
+    std::string strError;  // why the file, or its payload when damaged, could not be read
     int64_t nFileBytes = 0;
     // the image before the payload, when it decodes
     bool bImage = false;
@@ -27,7 +28,7 @@ struct SInfoRecord {
     int32_t nMode = 0;
     bool bCompressed = false;
     std::vector<std::pair<std::string, int64_t>> files; // names in UTF-8, sizes as stored
-    std::vector<std::string> warnings;                  // messages the reading gave (a damaged header)
+    std::vector<std::string> warnings;                  // what else the reading found
     // profile modes: the master key the password verifier needs, and what the given Windows keys say
     std::string strMasterKeyGuid;
     bool bKeysGiven = false;
@@ -43,9 +44,9 @@ class COfflineKeyStore;
 
 // pKeys: the Windows keys given, or null.
 SInfoRecord ExamineFile(const std::string& strPath, const COfflineKeyStore* pKeys = nullptr);
-// The message-box sink that `info` installs while it examines: a message goes to the record of the
+// The run-error sink that `info` installs while it examines: a failure goes to the record of the
 // examination running on the calling thread.
-int InfoMessageSink(const std::string& strText, EMessageIcon eIcon, EMessageButtons eButtons);
+void InfoRunErrorSink(const CRunError& error);
 
 // The JSON Lines object (schema 1), with its line end.
 std::string InfoJsonLine(const SInfoRecord& record);

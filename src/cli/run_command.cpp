@@ -202,7 +202,9 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
     if (!project.ProbeImage(m_strImage, &probeError)) {
         bool bUnreadable = IsUnreadableInput(probeError);
         if (bUnreadable || !project.LoadPayload(m_strImage)) {
-            reporter.Report(probeError);
+            // a damaged header behind it was reported already
+            if (!reporter.Failed())
+                reporter.Report(probeError);
             PrintResult(project, reporter, false, out);
             return reporter.ExitCode();
         }
@@ -210,7 +212,8 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
         project.m_bPayloadFound = 1;
     }
     if (!project.m_bPayloadFound) {
-        reporter.Report({ERunError::NoPayload, m_strImage, 0, {}});
+        if (!reporter.Failed())
+            reporter.Report({ERunError::NoPayload, m_strImage, 0, {}});
         PrintResult(project, reporter, false, out);
         return reporter.ExitCode();
     }

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Finding the payload at the end of a carrier image and decoding its header.
 #include "code_page.h"
-#include "message_box.h"
 #include "payload_layout.h"
 #include "quelm_project.h"
 #include "raw_file.h"
-#include "translate_noop.h"
+#include "run_error.h"
 
 #include <cstring>
 #include <memory>
@@ -69,7 +68,12 @@ int CQuelmProject::LoadPayload(const std::string& strPath) {
         return 0;
     pHeader[nHeaderLength] = 0;
     m_nImageLength = nPayloadStart;
-    return ParseHeader(pHeader.get(), nHeaderLength);
+    std::string strDetail;
+    if (!ParseHeader(pHeader.get(), nHeaderLength, &strDetail)) {
+        ReportRunError({ERunError::HeaderDamaged, strPath, 0, strDetail});
+        return 0;
+    }
+    return 1;
 }
 
 namespace {
@@ -93,42 +97,35 @@ private:
     uint32_t m_nLength;
 };
 
-void ReportReadingError() {
-    QuelmMessageBox(UQ_TRANSLATE_NOOP("Messages", "Error occured during reading the source image"), EMessageIcon::None,
-                    EMessageButtons::Ok);
+// A reading error: pDetail, when given, names the field that lies beyond the header.
+int ReadingError(std::string* pDetail, std::string strDetail) {
+    if (pDetail != nullptr)
+        *pDetail = std::move(strDetail);
+    return 0;
 }
 
 } // namespace
 
-int CQuelmProject::ParseHeader(const unsigned char* pHeader, uint32_t nLength) {
+int CQuelmProject::ParseHeader(const unsigned char* pHeader, uint32_t nLength, std::string* pDetail) {
     m_arrPayloadFiles.clear();
     CHeaderCursor cursor(pHeader, nLength);
-    if (!cursor.Has(0, g_nMinHeaderLength - 2)) {
-        ReportReadingError();
-        return 0;
-    }
+    if (!cursor.Has(0, g_nMinHeaderLength - 2))
+        return ReadingError(pDetail, "its fixed fields run past the header's end");
     m_nPayloadMode = static_cast<int8_t>(pHeader[4]);
     m_bPayloadCompressed = static_cast<int8_t>(pHeader[5]);
     uint16_t nVerifierField = ReadBE16(pHeader + 6);
-    if (!cursor.Has(8, uint64_t{nVerifierField} + 2)) {
-        ReportReadingError();
-        return 0;
-    }
+    if (!cursor.Has(8, uint64_t{nVerifierField} + 2))
+        return ReadingError(pDetail, "the password verifier runs past the header's end");
     m_strPayloadVerifier = cursor.TextAt(8, nVerifierField);
 
     uint64_t nOffset = 8 + uint64_t{nVerifierField};
     uint16_t nFileCount = ReadBE16(pHeader + nOffset);
     nOffset += 2;
     for (uint16_t i = 0; i < nFileCount; ++i) {
-        if (!cursor.Has(nOffset, 1)) {
-            ReportReadingError();
-            return 0;
-        }
+        if (!cursor.Has(nOffset, 1) || !cursor.Has(nOffset + 1, uint64_t{pHeader[nOffset]} + 4))
+            return ReadingError(pDetail, "file entry " + std::to_string(i + 1) + " of " + std::to_string(nFileCount) +
+                                             " runs past the header's end");
         unsigned nNameField = pHeader[nOffset];
-        if (!cursor.Has(nOffset + 1, uint64_t{nNameField} + 4)) {
-            ReportReadingError();
-            return 0;
-        }
         std::string strName = cursor.TextAt(nOffset + 1, nNameField);
         int32_t nSize = ReadBE32(pHeader + nOffset + 1 + nNameField);
         m_arrPayloadFiles.push_back(std::make_unique<CFileEntry>(std::move(strName), nSize));

@@ -81,10 +81,12 @@ public:
     // payload), else 0 with *pError (when given) saying why. Only the image's size and format are read,
     // never its pixels.
     int ProbeImage(const std::string& strPath, CRunError* pError = nullptr);
-    // 1 when a payload header was found at the end of the file and decoded, else 0.
+    // 1 when a payload header was found at the end of the file and decoded, else 0. A header that
+    // cannot be decoded is reported (ERunError::HeaderDamaged); finding no payload is not.
     int LoadPayload(const std::string& strPath);
-    // Decodes a whole header of nLength bytes (followed by one zero byte); 0 after a reading error.
-    int ParseHeader(const unsigned char* pHeader, uint32_t nLength);
+    // Decodes a whole header of nLength bytes (followed by one zero byte); 0 after a reading error,
+    // with *pDetail (when given) naming the field that lies beyond the header.
+    int ParseHeader(const unsigned char* pHeader, uint32_t nLength, std::string* pDetail = nullptr);
     // Copies the payload values into the working fields.
     void AdoptPayload();
     // The facts text shown on the image page.

@@ -9,7 +9,7 @@
 namespace {
 
 void ShowInMessageBox(const CRunError& error) {
-    QuelmMessageBox(RunErrorText(error), EMessageIcon::Error, EMessageButtons::Ok);
+    QuelmMessageBox(RunErrorText(error), RunErrorIcon(error), EMessageButtons::Ok);
 }
 
 RunErrorSink& CurrentSink() {
@@ -53,6 +53,8 @@ std::string RunErrorText(const CRunError& error) {
         return g_szWrongPasswordText;
     case ERunError::ProtectionUnavailable:
         return g_szProtectionUnavailableText;
+    case ERunError::HeaderDamaged:
+        return g_szReadErrorText;
     case ERunError::PayloadDamaged:
     case ERunError::ReadFailed:
         return std::string(g_szReadErrorText) + "\n" + error.strPath + ": " + strReason;
@@ -77,6 +79,11 @@ std::string RunErrorText(const CRunError& error) {
     return error.strPath.empty() ? strReason : error.strPath + ": " + strReason;
 }
 
+EMessageIcon RunErrorIcon(const CRunError& error) {
+    // the header's reading error is a plain notice: the image itself opened
+    return error.eKind == ERunError::HeaderDamaged ? EMessageIcon::None : EMessageIcon::Error;
+}
+
 std::string RunErrorReason(const CRunError& error) {
     const std::string strReason = DetailOrSystemText(error);
     auto with = [&](const char* szText) {
@@ -93,6 +100,8 @@ std::string RunErrorReason(const CRunError& error) {
         return with("protected for a Windows account; it can only be opened on that account or with its keys");
     case ERunError::NotAnImage:
         return with("not a readable image");
+    case ERunError::HeaderDamaged:
+        return with("the payload header is damaged");
     case ERunError::PayloadDamaged:
         return with("the hidden files are damaged");
     case ERunError::FilesDamaged:

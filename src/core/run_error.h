@@ -5,6 +5,8 @@
 // with its fixed texts, the command-line tool a line on stderr and an exit code).
 #pragma once
 
+#include "message_box.h"
+
 #include <functional>
 #include <string>
 
@@ -15,6 +17,7 @@ enum class ERunError {
     NotAnImage,            // the input is missing, unreadable, no regular file, or no image the decoder reads
     WrongPassword,         // the password verifier does not decrypt to the verifier text
     ProtectionUnavailable, // profile protection, and no data-protection service or keys here
+    HeaderDamaged,         // the payload header cannot be decoded: a field lies beyond its length (detail: which)
     PayloadDamaged,        // a file stream is cut short or holds an impossible chunk length
     FilesDamaged,          // written files whose length differs from their declared size (detail: the names)
     ArchiveDamaged,        // the zip reader refused the archive or an entry (detail: its description)
@@ -67,5 +70,7 @@ private:
 
 // The wizard's text for a failure: the program's fixed texts, the path and the reason where they help.
 std::string RunErrorText(const CRunError& error);
+// The icon the wizard shows with that text.
+EMessageIcon RunErrorIcon(const CRunError& error);
 // A short reason for a failure, without the path: for one line of the command-line tool.
 std::string RunErrorReason(const CRunError& error);

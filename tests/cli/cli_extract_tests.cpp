@@ -131,6 +131,10 @@ TEST_F(CliExtractTest, EachFailureHasItsExitCodeAndOneLine) {
     CPayloadWriter cut = Writer().AddFile("a.txt", std::string(100, 'a'));
     cut.Damage().nTruncate = 40;
     cut.WriteTo(strCut);
+    std::string strHeader = m_dir.File("header.png");
+    CPayloadWriter header = Writer().AddFile("a.txt", "alpha");
+    header.Damage().nFileCount = 2;
+    header.WriteTo(strHeader);
     std::string strProfile = m_dir.File("profile.png");
     Writer().SetMode(3).SetVerifier("00").AddFile("a.txt", "alpha").WriteTo(strProfile);
     std::string strGood = m_dir.File("good.png");
@@ -156,6 +160,10 @@ TEST_F(CliExtractTest, EachFailureHasItsExitCodeAndOneLine) {
         {{"clean", m_dir.File("out")}, 4, m_dir.File("out") + ": not a readable image: Is a directory"},
         {{"extract", strWrong, "-o", Out(""), "--password-file", m_dir.File("pw")}, 5, strWrong + ": wrong password"},
         {{"test", strCut}, 6, strCut + ": the hidden files are damaged"},
+        {{"test", strHeader},
+         6,
+         strHeader + ": the payload header is damaged: file entry 2 of 2 runs past the header's end"},
+        {{"extract", strHeader, "-o", Out("")}, 6, strHeader + ": the payload header is damaged"},
         {{"extract", strGood, "-o", strPlain + "/sub"}, 7, strPlain + "/sub: cannot create: Not a directory"},
         {{"extract", strProfile, "-o", Out("")},
          8,

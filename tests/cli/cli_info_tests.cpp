@@ -156,16 +156,27 @@ TEST(CliInfoTest, ManyPathsFromAListInOrder) {
                                  "unquelm-cli: " + dir.Path().string() + ": not a readable image: Is a directory\n");
 }
 
-TEST(CliInfoTest, AHeaderReadingErrorGoesToStderrWithTheName) {
+// A payload whose header cannot be decoded is reported as damaged: a line on stderr, and in JSON the
+// status `damaged` with the reason; the image in front of it is still described.
+TEST(CliInfoTest, AHeaderThatFailsToDecodeIsReportedAsDamaged) {
     CTempDir dir;
     CPayloadWriter writer = CPayloadWriter::FromImageFile(TestDataPath("image.bmp"));
     writer.AddFile("a", "1");
     writer.Damage().nFileCount = 4;
     writer.WriteTo(dir.File("c.bmp"));
+    const std::string strReason = "the payload header is damaged: file entry 2 of 4 runs past the header's end";
     SCliResult result = RunCapture({"info", dir.File("c.bmp")});
     EXPECT_EQ(result.nExit, 0);
-    EXPECT_EQ(result.strErr, "unquelm-cli: " + dir.File("c.bmp") + ": Error occured during reading the source image\n");
+    EXPECT_EQ(result.strErr, "unquelm-cli: " + dir.File("c.bmp") + ": " + strReason + "\n");
     EXPECT_NE(result.strOut.find("Quelmed:No\n"), std::string::npos);
+
+    result = RunCapture({"info", "--json", dir.File("c.bmp"), TestDataPath("image.png")});
+    std::vector<std::string> lines = Lines(result.strOut);
+    ASSERT_EQ(lines.size(), 2u) << result.strOut;
+    EXPECT_TRUE(Has(lines[0], "\"status\": \"damaged\", \"error\": \"" + strReason + "\", \"file_bytes\"")) << lines[0];
+    EXPECT_TRUE(Has(lines[0], "\"format\": \"bmp\"")) << lines[0];
+    EXPECT_TRUE(Has(lines[0], "\"has_payload\": false, \"payload_bytes\": null")) << lines[0];
+    EXPECT_TRUE(Has(lines[1], "\"status\": \"ok\", \"file_bytes\"")) << "the next file is not touched: " << lines[1];
 }
 
 TEST(CliInfoTest, UsageErrorsVersionAndHelp) {
