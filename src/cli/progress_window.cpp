@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "progress_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -50,24 +51,39 @@ int CProgressWindow::BarPosition(unsigned nMessage, intptr_t wParam, intptr_t lP
         return nCount ? static_cast<int>(nIndex * 100 / nCount) : 0;
     case WM_UNZIP_FILE:
         return nCount ? static_cast<int>(50 + nIndex * 50 / nCount) : 50;
+    case WM_EXTRACT_BYTES:
+        return nCount ? static_cast<int>(nIndex * 100 / nCount) : 0;
     default:
         return 0;
     }
 }
 
 void CProgressWindow::Show(const SMessage& message) {
+    if (message.nMessage == WM_EXTRACT_BEGIN)
+        m_bBarFollowsBytes = false;
+    if (message.nMessage == WM_EXTRACT_BYTES) {
+        // moves the bar under the last text; plain lines are only written for texts
+        m_bBarFollowsBytes = true;
+        m_nPosition = BarPosition(message.nMessage, message.wParam, message.lParam);
+        if (m_bTerminal && !m_strStatus.empty() && m_nPosition != m_nDrawnPosition)
+            DrawBar();
+        return;
+    }
     std::string strText = StatusText(message.nMessage, message.wParam, message.lParam);
     if (strText.empty())
         return;
+    m_strStatus = strText;
     if (!m_bTerminal) {
         m_err << strText << "\n";
         return;
     }
-    int nPosition = BarPosition(message.nMessage, message.wParam, message.lParam);
-    if (nPosition > 100)
-        nPosition = 100;
-    if (nPosition < 0)
-        nPosition = 0;
+    if (!m_bBarFollowsBytes)
+        m_nPosition = BarPosition(message.nMessage, message.wParam, message.lParam);
+    DrawBar();
+}
+
+void CProgressWindow::DrawBar() {
+    const int nPosition = std::clamp(m_nPosition, 0, 100);
     constexpr int nWidth = 30;
     int nFilled = nPosition * nWidth / 100;
     // \r returns to the start of the line and \x1b[K clears what a longer text left behind
@@ -76,7 +92,8 @@ void CProgressWindow::Show(const SMessage& message) {
           << (nPosition < 10    ? "  "
               : nPosition < 100 ? " "
                                 : "")
-          << nPosition << "% " << strText << "\x1b[K" << std::flush;
+          << nPosition << "% " << m_strStatus << "\x1b[K" << std::flush;
+    m_nDrawnPosition = m_nPosition;
     m_bBarShown = true;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window that receives a run's progress in unquelm-cli: messages wait in a queue until they are
-// pumped, then show as the extract page would show them, as plain lines or, on a terminal, as a bar.
+// pumped, then show as the extract page would show them, as plain lines or, on a terminal, as a bar
+// that follows the run's bytes once the run reports them.
 #pragma once
 
 #include "window_port.h"
@@ -34,10 +35,15 @@ private:
     };
     void Dispatch();
     void Show(const SMessage& message);
+    void DrawBar();
 
     std::ostream& m_err;
     bool m_bTerminal;
     bool m_bBarShown = false;
+    bool m_bBarFollowsBytes = false;
+    int m_nPosition = 0;
+    int m_nDrawnPosition = -1;
+    std::string m_strStatus;
     std::deque<SMessage> m_queue;
     CMessagePumpGuard m_pump;
 };

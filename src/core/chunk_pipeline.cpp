@@ -3,7 +3,9 @@
 
 #include "chunk_stream.h"
 #include "protector.h"
+#include "run_error.h"
 #include "run_progress.h"
+#include "run_stop.h"
 #include "worker_priority.h"
 
 #include <chrono>
@@ -70,10 +72,17 @@ void CChunkPipeline::WaitForAll() {
 
 EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& write, bool bStopAtRefused) {
     m_nRefused = 0;
+    // the file's chunk count, read before its chunks
+    CountProgressBytes(sizeof(uint16_t));
     const size_t nSlots = m_slots.size();
     size_t nRead = 0;
     size_t nWritten = 0;
     while (nWritten < nChunks) {
+        if (RunStopRequested()) {
+            WaitForAll();
+            ReportRunError({ERunError::Interrupted, {}, 0, "stopped on request"});
+            return EPipelineResult::Stopped;
+        }
         // read ahead while there are free slots
         while (nRead < nChunks && nRead - nWritten < nSlots) {
             SSlot& slot = m_slots[nRead % nSlots];
@@ -114,6 +123,8 @@ EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& writ
         // the plain bytes are out: the protected ones up to here are no longer needed
         if (m_pProtector != nullptr)
             m_stream.ReleaseBefore(slot.pCipher + slot.nLength);
+        // the chunk and its length field
+        CountProgressBytes(static_cast<uint64_t>(slot.nLength) + sizeof(int32_t));
         PumpMessagesWhenDue();
     }
     return EPipelineResult::Done;

@@ -9,8 +9,10 @@
 #include "run_messages.h"
 #include "run_output.h"
 #include "run_progress.h"
+#include "run_stop.h"
 #include "verifier_check.h"
 
+#include <algorithm>
 #include <memory>
 
 CRunInputs CQuelmProject::RunInputs() const {
@@ -30,6 +32,7 @@ CRunInputs CQuelmProject::RunInputs() const {
 
 int CQuelmProject::Execute(CWindowPort* pWindow) {
     m_arrRunFiles.clear();
+    ClearRunStop();
     if (!LoadPayload(m_strSourcePath)) {
         ReportRunError({ERunError::NoPayload, m_strSourcePath, 0, {}});
         return 0;
@@ -56,9 +59,16 @@ int CQuelmProject::Execute(CWindowPort* pWindow) {
     }
     if (bClean)
         return CleanImage(run);
+    CByteProgressScope progress(pWindow);
     PostProgress(pWindow, WM_EXTRACT_BEGIN, 0, 0);
-    return bCompressed ? ExtractCompressed(run, pProtector.get(), pWindow)
-                       : ExtractStreams(run, pProtector.get(), pWindow);
+    // the file streams fill the bar, or its first half when the zip archive's entries fill the second
+    const int64_t nStreamBytes = run.nPayloadSize - run.nHeaderLength - g_nTrailerSize;
+    BeginProgressStretch(static_cast<uint64_t>(std::max<int64_t>(nStreamBytes, 0)), 0,
+                         bCompressed ? g_nProgressUnits / 2 : g_nProgressUnits);
+    const int nResult = bCompressed ? ExtractCompressed(run, pProtector.get(), pWindow)
+                                    : ExtractStreams(run, pProtector.get(), pWindow);
+    FlushByteProgress();
+    return nResult;
 }
 
 int CQuelmProject::ReportDamagedFiles(const CRunInputs& run) {

@@ -157,7 +157,7 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         EPipelineResult eCopy = pipeline.Copy(nChunks, [&](const unsigned char* pData, size_t nCount) {
             return bLasting ? WriteMappedChunk(*output, stream, source, pData, nCount) : output->Write(pData, nCount);
         });
-        if (eCopy == EPipelineResult::ReadFailed)
+        if (eCopy == EPipelineResult::ReadFailed || eCopy == EPipelineResult::Stopped)
             return 0;
         if (eCopy == EPipelineResult::WriteFailed) {
             ReportRunError({ERunError::CannotWrite, strFolderShown + strOutputName, output->LastError(), {}});

@@ -10,6 +10,8 @@ constexpr unsigned WM_USER = 0x0400;
 constexpr unsigned WM_EXTRACT_BEGIN = WM_USER + 2034; // 3058
 constexpr unsigned WM_EXTRACT_FILE = WM_USER + 2035;  // 3059
 constexpr unsigned WM_UNZIP_FILE = WM_USER + 2036;    // 3060
+// The share of the run's bytes done: wParam of lParam (ten-thousandths), between the file messages.
+constexpr unsigned WM_EXTRACT_BYTES = WM_USER + 2037; // 3061
 
 class CWindowPort {
 public:

@@ -15,7 +15,7 @@
 namespace {
 
 QColor Adjusted(int nSystemColor, int nLightPercent, int nSatPercent) {
-    return FromColorRef(AdjustHls(CSystemColors::GetColorRef(nSystemColor), nLightPercent, nSatPercent));
+    return CSystemColors::Shade(nSystemColor, nLightPercent, nSatPercent);
 }
 
 // A rectangle from left, top to right, bottom (right and bottom outside) outlined with a one-pixel pen
@@ -159,11 +159,13 @@ void CIconMenuEntry::Paint(QPainter& painter, const QRect& rcItem, bool bSelecte
     if (strCaption.isEmpty())
         return;
 
-    // The fills are the face and highlight lightened toward white, pale whatever the palette; a dark
-    // palette's light menu text would vanish on them and is darkened until it reads.
+    // The fills are the face and highlight moved away from the text colour (pale under a light palette,
+    // deep under a dark one); a theme's menu text that still reads poorly on them is moved toward black
+    // or white until it reads.
     const QColor crFill = bSelected ? Adjusted(COLOR_HIGHLIGHT, 70, -57) : Adjusted(COLOR_BTNFACE, 95, -40);
     const QColor crText = m_bDisabled ? Adjusted(COLOR_BTNFACE, -18, 0)
-                                      : ReadableOn(CSystemColors::Get(COLOR_MENUTEXT), crFill, Qt::black);
+                                      : ReadableOn(CSystemColors::Get(COLOR_MENUTEXT), crFill,
+                                                   CSystemColors::IsDark() ? Qt::white : Qt::black);
     painter.save();
     painter.setFont(FontVariant(painter.font()));
     painter.setPen(crText);

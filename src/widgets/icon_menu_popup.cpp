@@ -74,8 +74,7 @@ public:
                        const QWidget* pWidget) const override {
         if (element == PE_PanelMenu || element == PE_FrameMenu) {
             if (element == PE_PanelMenu)
-                pPainter->fillRect(pOption->rect,
-                                   FromColorRef(AdjustHls(CSystemColors::GetColorRef(COLOR_BTNFACE), 95, -40)));
+                pPainter->fillRect(pOption->rect, CSystemColors::Shade(COLOR_BTNFACE, 95, -40));
             pPainter->setPen(CSystemColors::Get(COLOR_BTNSHADOW));
             pPainter->setBrush(Qt::NoBrush);
             pPainter->drawRect(pOption->rect.adjusted(0, 0, -1, -1));

@@ -19,15 +19,22 @@ std::function<void()> g_fnDecodeStartHook;
 // Decodes the image at path for a box of the given client size, on a worker thread. Nothing larger
 // than the box is ever shown, so a JPEG is decoded no larger than the box, and every format is scaled
 // inside the decoder to the size it is drawn at before its pixels are copied out: a large image never
-// exists as 8-bit pixels at its full size. A null image when the pixels do not decode.
-QImage DecodeForBox(const std::string& strPath, const QSize& boxSize, const std::function<void()>& fnStartHook) {
+// exists as 8-bit pixels at its full size. On a screen of more device pixels than logical ones the
+// image is decoded at the device pixels it covers, so it is drawn sharp rather than scaled up. A null
+// image when the pixels do not decode.
+QImage DecodeForBox(const std::string& strPath, const QSize& boxSize, qreal dPixelRatio,
+                    const std::function<void()>& fnStartHook) {
     if (fnStartHook)
         fnStartHook();
     CImageDecoder decoder;
-    decoder.SetSizeHint(std::max(boxSize.width() - 2, 1), std::max(boxSize.height() - 2, 1));
+    decoder.SetSizeHint(std::max(qRound((boxSize.width() - 2) * dPixelRatio), 1),
+                        std::max(qRound((boxSize.height() - 2) * dPixelRatio), 1));
     if (!decoder.Load(strPath) || decoder.PixelWidth() <= 0 || decoder.PixelHeight() <= 0)
         return QImage();
-    const QSize drawnSize = CImagePreview::PlaceImage(boxSize, decoder.Width(), decoder.Height()).size();
+    const QSize drawnSize =
+        (QSizeF(CImagePreview::PlaceImage(boxSize, decoder.Width(), decoder.Height()).size()) * dPixelRatio)
+            .toSize()
+            .boundedTo(QSize(decoder.Width(), decoder.Height()));
     if (!drawnSize.isEmpty() && !decoder.ScalePixels(drawnSize.width(), drawnSize.height()))
         return QImage();
     const std::vector<uint8_t> rgba = decoder.GetRgba();
@@ -37,6 +44,7 @@ QImage DecodeForBox(const std::string& strPath, const QSize& boxSize, const std:
         return QImage();
     for (int nY = 0; nY < image.height(); ++nY)
         std::memcpy(image.scanLine(nY), rgba.data() + size_t(nY) * nRowBytes, nRowBytes);
+    image.setDevicePixelRatio(dPixelRatio);
     return image;
 }
 
@@ -69,7 +77,7 @@ bool CImagePreview::LoadPreview(const std::string& strPath) {
         OnDecoded(pDecode->result());
     });
     m_pDecode = pDecode;
-    pDecode->setFuture(QtConcurrent::run(DecodeForBox, strPath, size(), g_fnDecodeStartHook));
+    pDecode->setFuture(QtConcurrent::run(DecodeForBox, strPath, size(), devicePixelRatioF(), g_fnDecodeStartHook));
     update();
     return true;
 }

@@ -44,6 +44,16 @@ uint32_t CSystemColors::GetColorRef(int nIndex) {
     return ToColorRef(Get(nIndex));
 }
 
+bool CSystemColors::IsDark() {
+    const QPalette palette = QGuiApplication::palette();
+    return RelativeLuminance(palette.color(QPalette::Active, QPalette::Window)) <
+           RelativeLuminance(palette.color(QPalette::Active, QPalette::WindowText));
+}
+
+QColor CSystemColors::Shade(int nIndex, int nLightPercent, int nSatPercent) {
+    return FromColorRef(AdjustHls(GetColorRef(nIndex), IsDark() ? -nLightPercent : nLightPercent, nSatPercent));
+}
+
 double RelativeLuminance(const QColor& color) {
     const QColor rgb = color.toRgb();
     auto linear = [](int nChannel) {

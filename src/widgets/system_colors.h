@@ -26,6 +26,12 @@ public:
     static QColor Get(int nIndex);
     // The same as a 0x00BBGGRR value for the colour arithmetic.
     static uint32_t GetColorRef(int nIndex);
+    // True when the palette's window is darker than its text (a dark theme).
+    static bool IsDark();
+    // The colour for the index with its lightness and saturation adjusted in HLS space by the percentages
+    // (AdjustHls). Under a dark palette the lightness moves the other way, so shades meant as pale fills
+    // stay close to the dark window instead of turning white.
+    static QColor Shade(int nIndex, int nLightPercent, int nSatPercent);
 };
 
 // The relative luminance of a colour and the contrast ratio of two colours, as the web content

@@ -11,6 +11,7 @@
 #include "qt_window_port.h"
 #include "quelm_project.h"
 #include "resource_ids.h"
+#include "run_error.h"
 #include "windows_keys_button.h"
 
 #include <QCheckBox>
@@ -49,6 +50,25 @@ int FilePosition(uintptr_t nIndex, uintptr_t nCount) {
 int UnzipPosition(uintptr_t nIndex, uintptr_t nCount) {
     return nCount == 0 ? 50 : static_cast<int>(50 + std::min<uintptr_t>(nIndex * 50 / nCount, 50));
 }
+
+// A run the person stopped (by closing the wizard) needs no message; every other failure is shown as
+// before.
+class CQuietStopScope {
+public:
+    CQuietStopScope() {
+        m_previous = SetRunErrorSink([this](const CRunError& error) {
+            if (error.eKind != ERunError::Interrupted && m_previous) {
+                m_previous(error);
+            }
+        });
+    }
+    ~CQuietStopScope() { SetRunErrorSink(std::move(m_previous)); }
+    CQuietStopScope(const CQuietStopScope&) = delete;
+    CQuietStopScope& operator=(const CQuietStopScope&) = delete;
+
+private:
+    RunErrorSink m_previous;
+};
 
 } // namespace
 
@@ -160,6 +180,7 @@ bool CDlgExtract::OnWizardNext() {
     m_pProgress->show();
 
     CQtWindowPort window(this);
+    CQuietStopScope quietStop;
     bool bResult = false;
     if (m_nClean != 0) {
         theProject.m_strTargetPath = theProject.m_strSourcePath;
@@ -205,33 +226,51 @@ void CDlgExtract::SetProgress(const QString& strText, int nPosition) {
     m_pProgress->setValue(nPosition);
 }
 
+void CDlgExtract::SetFileProgress(const QString& strText, int nPosition) {
+    m_pStatus->setText(strText);
+    if (!m_bBarFollowsBytes) {
+        m_pProgress->setValue(nPosition);
+    }
+}
+
 int CDlgExtract::OnExtractBegin(intptr_t /*wParam*/, intptr_t /*lParam*/) {
+    m_bBarFollowsBytes = false;
     SetProgress(tr("UnQuelming Starting"), 0);
+    return 0;
+}
+
+int CDlgExtract::OnExtractBytes(intptr_t wParam, intptr_t lParam) {
+    m_bBarFollowsBytes = true;
+    const auto nDone = static_cast<uintptr_t>(wParam);
+    const auto nAll = static_cast<uintptr_t>(lParam);
+    m_pProgress->setValue(nAll == 0 ? 0 : static_cast<int>(std::min<uintptr_t>(nDone * 100 / nAll, 100)));
     return 0;
 }
 
 int CDlgExtract::OnExtractFile(intptr_t wParam, intptr_t lParam) {
     const auto nIndex = static_cast<unsigned>(wParam);
     const auto nCount = static_cast<unsigned>(lParam);
-    SetProgress(tr("UnQuelming %1 file of %2 files").arg(static_cast<int>(wParam)).arg(static_cast<int>(lParam)),
-                FilePosition(nIndex, nCount));
+    SetFileProgress(tr("UnQuelming %1 file of %2 files").arg(static_cast<int>(wParam)).arg(static_cast<int>(lParam)),
+                    FilePosition(nIndex, nCount));
     return 0;
 }
 
 int CDlgExtract::OnUnzipFile(intptr_t wParam, intptr_t lParam) {
     const auto nIndex = static_cast<unsigned>(wParam);
     const auto nCount = static_cast<unsigned>(lParam);
-    SetProgress(tr("UnCompressing %1 file of %2 files").arg(static_cast<int>(wParam)).arg(static_cast<int>(lParam)),
-                UnzipPosition(nIndex, nCount));
+    SetFileProgress(tr("UnCompressing %1 file of %2 files").arg(static_cast<int>(wParam)).arg(static_cast<int>(lParam)),
+                    UnzipPosition(nIndex, nCount));
     return 0;
 }
 
 bool CDlgExtract::event(QEvent* pEvent) {
     const auto nType = static_cast<unsigned>(pEvent->type());
-    if (nType == WM_EXTRACT_BEGIN || nType == WM_EXTRACT_FILE || nType == WM_UNZIP_FILE) {
+    if (nType == WM_EXTRACT_BEGIN || nType == WM_EXTRACT_FILE || nType == WM_UNZIP_FILE || nType == WM_EXTRACT_BYTES) {
         const auto* pMessage = static_cast<CPortMessageEvent*>(pEvent);
         if (nType == WM_EXTRACT_BEGIN) {
             OnExtractBegin(pMessage->WParam(), pMessage->LParam());
+        } else if (nType == WM_EXTRACT_BYTES) {
+            OnExtractBytes(pMessage->WParam(), pMessage->LParam());
         } else if (nType == WM_EXTRACT_FILE) {
             OnExtractFile(pMessage->WParam(), pMessage->LParam());
         } else {

@@ -31,6 +31,9 @@ public:
     int OnExtractBegin(intptr_t wParam, intptr_t lParam);
     int OnExtractFile(intptr_t wParam, intptr_t lParam);
     int OnUnzipFile(intptr_t wParam, intptr_t lParam);
+    // The share of the run's bytes done (wParam of lParam): from the first of these in a run on, the
+    // bar follows the bytes and the file messages only change the status text.
+    int OnExtractBytes(intptr_t wParam, intptr_t lParam);
 
     // The folder the clean box shows for an image path: the image's folder, "/" for the root.
     static std::string ImageFolder(const std::string& strSourcePath);
@@ -43,6 +46,8 @@ protected:
 private:
     void UpdateData(bool bSaveAndValidate);
     void SetProgress(const QString& strText, int nPosition);
+    // The status text, and the file message's bar position unless the bar follows the bytes.
+    void SetFileProgress(const QString& strText, int nPosition);
 
     QLineEdit* m_pPassword = nullptr;
     QLabel* m_pPasswordPrompt = nullptr;
@@ -56,4 +61,5 @@ private:
     QCheckBox* m_pCleanBox = nullptr;
     CCaptionBanner* m_pBanner = nullptr;
     CWindowsKeysButton* m_pWindowsKeys = nullptr; // opens payloads of modes 3 and 4 with copied keys
+    bool m_bBarFollowsBytes = false;
 };

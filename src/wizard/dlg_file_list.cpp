@@ -10,6 +10,8 @@
 #include "resource_ids.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -20,6 +22,35 @@ std::string FormatFileSize(int32_t nSize) {
     std::snprintf(szSize, sizeof(szSize), "%.2fKB", static_cast<double>(nSize) / 1024.0);
     return szSize;
 }
+
+namespace {
+
+// Marks the row with the focus by a solid line in the row's text colour, which reads against the row
+// as its text does, instead of the style's faint dotted outline.
+class CFocusMarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(pPainter, plain, index);
+        if ((option.state & QStyle::State_HasFocus) == 0) {
+            return;
+        }
+        const QPalette::ColorGroup eGroup =
+            (option.state & QStyle::State_Active) != 0 ? QPalette::Active : QPalette::Inactive;
+        const QPalette::ColorRole eRole =
+            (option.state & QStyle::State_Selected) != 0 ? QPalette::HighlightedText : QPalette::Text;
+        pPainter->save();
+        pPainter->setPen(QPen(option.palette.color(eGroup, eRole), 1));
+        pPainter->setBrush(Qt::NoBrush);
+        pPainter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        pPainter->restore();
+    }
+};
+
+} // namespace
 
 CDlgFileList::CDlgFileList(QWidget* pParent) : CDlgWizardPage(IDD_FILELIST, pParent) {}
 
@@ -41,6 +72,7 @@ QWidget* CDlgFileList::CreateControl(const SDlgItem& item, QWidget* pParent) {
 
 void CDlgFileList::OnInitDialog() {
     m_pList = Item<QTreeWidget>(IDC_FILELIST);
+    m_pList->setItemDelegate(new CFocusMarkDelegate(m_pList));
     m_pList->setColumnCount(2);
     m_pList->setHeaderLabels({tr("File Name"), tr("File Size")});
     m_pList->setAccessibleName(tr("Files in the image"));

@@ -10,10 +10,12 @@
 #include "icon_button.h"
 #include "icon_menu_popup.h"
 #include "menu_resource.h"
+#include "message_box.h"
 #include "program_info.h"
 #include "quelm_project.h"
 #include "resource_ids.h"
 #include "resource_images.h"
+#include "run_stop.h"
 #include "shell_open.h"
 
 #include <QApplication>
@@ -37,8 +39,8 @@ enum EPage { PAGE_WELCOME = 0, PAGE_IMAGE = 1, PAGE_FILELIST = 2, PAGE_EXTRACT =
 // the keyboard focus, which a disabled control loses.
 class CBusyScope {
 public:
-    CBusyScope(bool& bBusy, std::vector<QWidget*> widgets)
-        : m_bBusy(bBusy), m_widgets(std::move(widgets)), m_pFocus(QApplication::focusWidget()) {
+    CBusyScope(bool& bBusy, QWidget* pWindow, std::vector<QWidget*> widgets)
+        : m_bBusy(bBusy), m_widgets(std::move(widgets)), m_pFocus(pWindow->focusWidget()) {
         m_bBusy = true;
         for (QWidget* pWidget : m_widgets) {
             m_wasEnabled.push_back(pWidget->isEnabled());
@@ -49,7 +51,7 @@ public:
         for (size_t i = 0; i < m_widgets.size(); ++i) {
             m_widgets[i]->setEnabled(m_wasEnabled[i]);
         }
-        if (m_pFocus != nullptr && m_pFocus->isEnabled() && m_pFocus->isVisible()) {
+        if (m_pFocus != nullptr && m_pFocus->isEnabled() && !m_pFocus->isHidden()) {
             m_pFocus->setFocus();
         }
         m_bBusy = false;
@@ -122,7 +124,7 @@ void CDlgWizard::OnInitDialog() {
     m_pHelp->setAccessibleDescription(tr("Opens the menu with help, support and the About box"));
     m_pSidePicture->setAccessibleName(QString::fromLatin1(g_szProgramName));
     m_pSidePicture->setAccessibleDescription(tr("The wizard's side picture"));
-    connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_pClose, &QPushButton::clicked, this, &CDlgWizard::OnClose);
 
     theProject.m_nOperation = 1;
 
@@ -150,7 +152,7 @@ void CDlgWizard::OnInitDialog() {
     }
 
     ShowPage(PAGE_WELCOME);
-    m_pNext->setFocus();
+    m_pNext->setFocus(Qt::OtherFocusReason);
 }
 
 void CDlgWizard::SetTabOrder() {
@@ -178,6 +180,9 @@ void CDlgWizard::ShowPage(int nIndex) {
     if (nIndex == -1 || nIndex == m_nCurrent || Page(nIndex) == nullptr) {
         return;
     }
+    QWidget* pFocus = focusWidget();
+    const CDlgWizardPage* pOldPage = Page(m_nCurrent);
+    const bool bFocusLeavesWithPage = pFocus == nullptr || (pOldPage != nullptr && pOldPage->isAncestorOf(pFocus));
     for (int i = 0; i < static_cast<int>(m_pages.size()); ++i) {
         if (i != nIndex) {
             m_pages[static_cast<size_t>(i)]->hide();
@@ -192,6 +197,23 @@ void CDlgWizard::ShowPage(int nIndex) {
     m_pNext->setText(m_nCurrent == PAGE_EXTRACT ? tr("Done") : tr("Next"));
     m_pBack->setVisible(m_nCurrent != PAGE_WELCOME);
     m_pNext->show();
+    if (bFocusLeavesWithPage) {
+        FocusPage(pPage);
+    } else if (pFocus->isHidden() || !pFocus->isEnabled()) {
+        m_pNext->setFocus(Qt::OtherFocusReason); // Back on the welcome page
+    }
+}
+
+void CDlgWizard::FocusPage(CDlgWizardPage* pPage) {
+    // the new page's first control that takes the focus, else Next; never a frame button the focus
+    // happened to move to while the old page went
+    for (QWidget* pControl : pPage->TabStops()) {
+        if (pControl->isEnabled() && !pControl->isHidden()) {
+            pControl->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    m_pNext->setFocus(Qt::OtherFocusReason);
 }
 
 void CDlgWizard::StartWithImage(const std::string& strPath) {
@@ -201,19 +223,21 @@ void CDlgWizard::StartWithImage(const std::string& strPath) {
     OnNext();
     if (m_nCurrent == PAGE_IMAGE) {
         static_cast<CDlgImage*>(Page(PAGE_IMAGE))->OpenImage(strPath);
+        // the frame is not shown yet: the focus it will have is on the page that opened
+        FocusPage(Page(PAGE_IMAGE));
     }
 }
 
 bool CDlgWizard::RunPageCheck(CDlgWizardPage* pPage, bool (CDlgWizardPage::*pfnCheck)()) {
     // Only the page's input controls are disabled: its status line and progress bar keep being drawn
-    // as live while the run they report on goes on.
-    std::vector<QWidget*> arrWidgets = {m_pNext, m_pBack, m_pClose, m_pHelp};
+    // as live while the run they report on goes on. Close stays: it offers to stop the run.
+    std::vector<QWidget*> arrWidgets = {m_pNext, m_pBack, m_pHelp};
     for (QWidget* pControl : pPage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (pControl->focusPolicy() != Qt::NoFocus) {
             arrWidgets.push_back(pControl);
         }
     }
-    CBusyScope busy(m_bBusy, std::move(arrWidgets));
+    CBusyScope busy(m_bBusy, this, std::move(arrWidgets));
     return (pPage->*pfnCheck)();
 }
 
@@ -222,7 +246,14 @@ void CDlgWizard::OnNext() {
         return;
     }
     CDlgWizardPage* pPage = Page(m_nCurrent);
-    if (pPage != nullptr && !RunPageCheck(pPage, &CDlgWizardPage::OnWizardNext)) {
+    const bool bLeave = pPage == nullptr || RunPageCheck(pPage, &CDlgWizardPage::OnWizardNext);
+    if (m_bCloseAfterRun) {
+        // the person closed the wizard during the run and chose to stop it: the run has ended now
+        m_bCloseAfterRun = false;
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
+    if (!bLeave) {
         return;
     }
     if (m_nCurrent == PAGE_EXTRACT) {
@@ -325,16 +356,38 @@ void CDlgWizard::OnAboutCommand() {
     about.exec();
 }
 
+void CDlgWizard::OnClose() {
+    if (m_bBusy) {
+        AskToStopRun();
+        return;
+    }
+    accept();
+}
+
+void CDlgWizard::AskToStopRun() {
+    if (m_bCloseAfterRun) {
+        return; // asked and answered: the run is stopping
+    }
+    if (QuelmMessageBox(QT_TRANSLATE_NOOP("Messages", "Stop the run and close UnQuelm? The files not finished yet are "
+                                                      "removed; the files already finished are kept."),
+                        EMessageIcon::Question, EMessageButtons::YesNo) == IDYES) {
+        m_bCloseAfterRun = true;
+        RequestRunStop();
+    }
+}
+
 void CDlgWizard::done(int nResult) {
     if (m_bBusy) {
-        return; // a page's handler is running: the frame and its pages stay
+        return; // a page's handler is running: the frame and its pages stay until it returns
     }
     QDialog::done(nResult);
 }
 
 void CDlgWizard::closeEvent(QCloseEvent* pEvent) {
     if (m_bBusy) {
+        // the frame and its pages stay until the run has ended
         pEvent->ignore();
+        AskToStopRun();
         return;
     }
     QDialog::closeEvent(pEvent);
@@ -349,7 +402,9 @@ void CDlgWizard::keyPressEvent(QKeyEvent* pEvent) {
         return;
     }
     if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
-        pEvent->accept(); // Enter presses no button the person did not choose
+        // Enter presses the focused button, as Space does, and no button the person did not choose
+        PressFocusedButton(this);
+        pEvent->accept();
         return;
     }
     QDialog::keyPressEvent(pEvent);

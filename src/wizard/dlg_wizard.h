@@ -33,6 +33,8 @@ public:
     void StartWithImage(const std::string& strPath);
     void OnNext();
     void OnBack();
+    // Ends the wizard; during a run it asks whether to stop the run first.
+    void OnClose();
     void OnHelpButton();
     void OnHelpCommand();
     void OnSupportCommand();
@@ -62,10 +64,15 @@ protected:
 private:
     void OnInitDialog();
     void SetTabOrder();
+    // Gives the focus to the page's first control that takes it, else to Next.
+    void FocusPage(CDlgWizardPage* pPage);
     // Runs a page's check with the frame's buttons and the page's input controls disabled, so that messages handled
     // meanwhile can neither start a second run, switch the page nor close the frame.
     bool RunPageCheck(CDlgWizardPage* pPage, bool (CDlgWizardPage::*pfnCheck)());
     void RunHelpMenuCommand(int nCommand);
+    // Asks whether to stop the run under way; on yes the run is asked to stop and the frame closes
+    // once it has ended.
+    void AskToStopRun();
 
     std::vector<const CMenuToolBar*> m_arrControlBars; // the control-bar list: the hidden tool bar
     std::unique_ptr<CMenuToolBar> m_pToolBar;          // tool bar 277, never shown
@@ -79,5 +86,6 @@ private:
     std::array<CDlgWizardPage*, 4> m_pages{};
     int m_nCurrent = -1;
     bool m_bBusy = false;
+    bool m_bCloseAfterRun = false;
     CIconMenuPopup* m_pHelpMenu = nullptr;
 };

@@ -3,8 +3,19 @@
 
 #include "dialog_builder.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+
+bool PressFocusedButton(QWidget* pScope) {
+    auto* pButton = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (pButton == nullptr || !pScope->isAncestorOf(pButton) || !pButton->isEnabled() || !pButton->isVisible()) {
+        return false;
+    }
+    pButton->click();
+    return true;
+}
 
 CDlgWizardPage::CDlgWizardPage(int nTemplateId, QWidget* pParent) : QWidget(pParent), m_nTemplateId(nTemplateId) {
     setVisible(false);
@@ -58,14 +69,15 @@ QList<QWidget*> CDlgWizardPage::TabStops() const {
 }
 
 void CDlgWizardPage::keyPressEvent(QKeyEvent* pEvent) {
-    // Esc (the cancel command) has no effect inside a page, and Enter outside the input boxes neither
-    // ends nor leaves it.
+    // Esc (the cancel command) has no effect inside a page; Enter presses a focused button and otherwise
+    // neither ends nor leaves the page.
     switch (pEvent->key()) {
     case Qt::Key_Escape:
         pEvent->accept();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        PressFocusedButton(this);
         pEvent->accept();
         return;
     default:

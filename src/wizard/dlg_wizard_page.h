@@ -9,6 +9,10 @@
 
 struct SDlgItem;
 
+// Enter on a focused push button inside pScope presses it, as Space does; false when no enabled push
+// button of pScope has the focus.
+bool PressFocusedButton(QWidget* pScope);
+
 class CDlgWizardPage : public QWidget {
     Q_OBJECT
 public:

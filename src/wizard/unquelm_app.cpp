@@ -17,6 +17,8 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <ostream>
+
 CUnQuelmApp theApp;
 
 void CUnQuelmApp::InstallPorts() {
@@ -43,6 +45,33 @@ std::optional<std::string> CUnQuelmApp::ImageArgument(const QStringList& arrArgu
         const QString strPath =
             url.isLocalFile() && strArgument.startsWith(QLatin1String("file:")) ? url.toLocalFile() : strArgument;
         return QFile::encodeName(QDir::current().absoluteFilePath(strPath)).toStdString();
+    }
+    return std::nullopt;
+}
+
+std::optional<int> CUnQuelmApp::AnswerInformationOption(const std::vector<std::string>& arrArguments,
+                                                        std::ostream& out) {
+    for (size_t i = 1; i < arrArguments.size() && arrArguments[i] != "--"; ++i) {
+        const std::string& strArgument = arrArguments[i];
+        if (strArgument == "--version" || strArgument == "-V") {
+            out << "unquelm " << g_szProgramVersion << "\n";
+        } else if (strArgument == "--help" || strArgument == "-h") {
+            out << "Usage: unquelm [IMAGE]\n"
+                   "       unquelm --version\n"
+                   "\n"
+                   "Releases files hidden inside image files, with a wizard.\n"
+                   "\n"
+                   "  IMAGE          an image to open: the wizard starts on the image page with it opened\n"
+                   "  -h, --help     show this help and exit\n"
+                   "  -V, --version  show the version and exit\n"
+                   "\n"
+                   "The usual options of Qt programs (for example -platform NAME, -style NAME) are\n"
+                   "understood as well. For scripts and servers there is unquelm-cli.\n";
+        } else {
+            continue;
+        }
+        out.flush();
+        return out.good() ? 0 : 1;
     }
     return std::nullopt;
 }

@@ -5,8 +5,10 @@
 
 #include <QStringList>
 
+#include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CUnQuelmApp {
 public:
@@ -20,6 +22,11 @@ public:
     // out): the first argument that is not an option, or the one after "--"; a file: URL counts as its
     // path. Relative paths are made absolute. In the file system's encoding.
     static std::optional<std::string> ImageArgument(const QStringList& arrArguments);
+
+    // --help (-h) and --version (-V) before any option "--": prints the usage or the version to out and
+    // returns the exit code (1 when out cannot be written). Nothing for any other command line: the
+    // wizard starts. Needs no display and no application object, so it runs before either exists.
+    static std::optional<int> AnswerInformationOption(const std::vector<std::string>& arrArguments, std::ostream& out);
 
     // Installs the translations of Qt's and the wizard's texts for the system's language, where there are any.
     static void InstallTranslations();

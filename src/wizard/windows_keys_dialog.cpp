@@ -12,18 +12,25 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
 
-QLineEdit* WithBrowse(QFormLayout* pForm, const QString& strLabel, QWidget* pParent, QPushButton*& pBrowse) {
+// A row of a box and its Browse button. The label is the box's buddy, so its marked letter with Alt
+// moves the focus to the box, and the box is named after it for assistive technology.
+QLineEdit* WithBrowse(QFormLayout* pForm, const QString& strLabel, const QString& strName, QWidget* pParent,
+                      QPushButton*& pBrowse) {
     auto* pRow = new QHBoxLayout;
     auto* pBox = new QLineEdit(pParent);
+    pBox->setAccessibleName(strName);
     pBrowse = new QPushButton(CWindowsKeysDialog::tr("Browse…"), pParent);
     pRow->addWidget(pBox, 1);
     pRow->addWidget(pBrowse);
-    pForm->addRow(strLabel, pRow);
+    auto* pLabel = new QLabel(strLabel, pParent);
+    pLabel->setBuddy(pBox);
+    pForm->addRow(pLabel, pRow);
     return pBox;
 }
 
@@ -39,14 +46,15 @@ CWindowsKeysDialog::CWindowsKeysDialog(std::string strVerifierHex, QWidget* pPar
     auto* pForm = new QFormLayout(this);
     QPushButton* pBrowseFolder = nullptr;
     QPushButton* pBrowseSystem = nullptr;
-    m_pFolder = WithBrowse(pForm, tr("&Key folder (Protect, <SID> or S-1-5-18):"), this, pBrowseFolder);
+    m_pFolder =
+        WithBrowse(pForm, tr("&Key folder (Protect, <SID> or S-1-5-18):"), tr("Key folder"), this, pBrowseFolder);
     m_pSid = new QLineEdit(this);
     m_pSid->setPlaceholderText(tr("from the folder's name"));
     pForm->addRow(tr("&SID:"), m_pSid);
     m_pAccountPassword = new QLineEdit(this);
     m_pAccountPassword->setEchoMode(QLineEdit::Password);
     pForm->addRow(tr("&Account password:"), m_pAccountPassword);
-    m_pDpapiSystem = WithBrowse(pForm, tr("&DPAPI_SYSTEM file:"), this, pBrowseSystem);
+    m_pDpapiSystem = WithBrowse(pForm, tr("&DPAPI_SYSTEM file:"), tr("DPAPI_SYSTEM file"), this, pBrowseSystem);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_pOk = pButtons->button(QDialogButtonBox::Ok);
     pForm->addRow(pButtons);

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 
 namespace {
 
@@ -406,6 +407,35 @@ TEST(CliProgressTest, OnATerminalProgressIsOneRedrawnBarLine) {
     }
     EXPECT_EQ(err.str(), "\r[###############               ]  50% UnQuelming 1 file of 2 files\x1b[K"
                          "\r[##############################] 100% UnQuelming 2 file of 2 files\x1b[K\n");
+}
+
+TEST(CliProgressTest, OnATerminalTheBarFollowsTheRunsBytesUnderTheFileText) {
+    std::ostringstream err;
+    {
+        CProgressWindow window(err, true);
+        // a run of one large file: the bar moves with its bytes, not to 100 % at the file's start
+        for (auto [nMessage, wParam, lParam] :
+             {std::tuple{WM_EXTRACT_BEGIN, 0, 0}, std::tuple{WM_EXTRACT_BYTES, 0, 10000},
+              std::tuple{WM_EXTRACT_FILE, 1, 1}, std::tuple{WM_EXTRACT_BYTES, 5000, 10000},
+              std::tuple{WM_EXTRACT_BYTES, 5001, 10000}, // the same percentage
+              std::tuple{WM_EXTRACT_BYTES, 10000, 10000}})
+            window.PostMessage(nMessage, wParam, lParam);
+        PumpMessages();
+    }
+    EXPECT_EQ(err.str(), "\r[                              ]   0% UnQuelming Starting\x1b[K"
+                         "\r[                              ]   0% UnQuelming 1 file of 1 files\x1b[K"
+                         "\r[###############               ]  50% UnQuelming 1 file of 1 files\x1b[K"
+                         "\r[##############################] 100% UnQuelming 1 file of 1 files\x1b[K\n");
+
+    // written as plain lines, the texts alone
+    std::ostringstream lines;
+    {
+        CProgressWindow window(lines, false);
+        window.PostMessage(WM_EXTRACT_FILE, 1, 1);
+        window.PostMessage(WM_EXTRACT_BYTES, 5000, 10000);
+        PumpMessages();
+    }
+    EXPECT_EQ(lines.str(), "UnQuelming 1 file of 1 files\n");
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 // messages and writes, and cleaning the carrier image in place.
 #include "extraction_fixture.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using ExtractionRunTest = ExtractionTest;
@@ -29,11 +32,17 @@ TEST_F(ExtractionRunTest, PayloadsWithoutAProviderAreExtractedAsStoredWhateverTh
         EXPECT_TRUE(m_messages.Messages().empty());
         std::vector<SWindowEvent> events(m_window.Events().begin() + static_cast<long>(nEventsBefore),
                                          m_window.Events().end());
+        // the share of the payload's bytes goes with the pumps, when it moved: 11 of its 21 bytes (the
+        // first file's count, length field and bytes) when the second file starts, all of them at the end
         EXPECT_EQ(events, (std::vector<SWindowEvent>{g_begin,
+                                                     {SWindowEvent::Post, WM_EXTRACT_BYTES, 0, 10000, {}},
                                                      g_pump,
                                                      {SWindowEvent::Post, WM_EXTRACT_FILE, 1, 2, {}},
                                                      g_pump,
                                                      {SWindowEvent::Post, WM_EXTRACT_FILE, 2, 2, {}},
+                                                     {SWindowEvent::Post, WM_EXTRACT_BYTES, 5238, 10000, {}},
+                                                     g_pump,
+                                                     {SWindowEvent::Post, WM_EXTRACT_BYTES, 10000, 10000, {}},
                                                      g_pump}));
     }
 }
@@ -47,11 +56,24 @@ TEST_F(ExtractionRunTest, ACompressedPayloadGoesToTheArchive) {
 
     EXPECT_EQ(ReadFileBytes(Out("x.txt")), "ex");
     EXPECT_EQ(ReadFileBytes(Out("y.txt")), "why");
-    auto posts = m_window.Posts();
+    std::vector<SWindowEvent> posts;
+    std::vector<intptr_t> arrShares;
+    for (const SWindowEvent& post : m_window.Posts()) {
+        if (post.nMessage == WM_EXTRACT_BYTES)
+            arrShares.push_back(post.wParam);
+        else
+            posts.push_back(post);
+    }
     ASSERT_EQ(posts.size(), 4u);
     EXPECT_EQ(posts[0], g_begin);
     EXPECT_EQ(posts[1], (SWindowEvent{SWindowEvent::Post, WM_EXTRACT_FILE, 1, 2, {}}));
     EXPECT_EQ(posts[3], (SWindowEvent{SWindowEvent::Post, WM_UNZIP_FILE, 2, 2, {}}));
+    // the archive's copy fills the first half of the bar, its entries the second
+    ASSERT_GE(arrShares.size(), 3u);
+    EXPECT_EQ(arrShares.front(), 0);
+    EXPECT_EQ(arrShares[1], 5000);
+    EXPECT_EQ(arrShares.back(), 10000);
+    EXPECT_TRUE(std::adjacent_find(arrShares.begin(), arrShares.end(), std::greater_equal<>()) == arrShares.end());
 }
 
 TEST_F(ExtractionRunTest, TheRunReadsThePayloadAgainFromTheFile) {

@@ -3,12 +3,16 @@
 // output file can fail.
 #include "extraction_fixture.h"
 #include "run_error.h"
+#include "run_progress.h"
+#include "run_stop.h"
 
 #include <cryptopp/hex.h>
 #include <cryptopp/sha.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -382,6 +386,91 @@ TEST_F(StreamExtractionTest, ALongFileKeepsTheWindowServedAndItsChunksInOrder) {
     for (const auto& event : m_window.Events())
         nPumps += event.eKind == SWindowEvent::Pump ? 1 : 0;
     EXPECT_GE(nPumps, 3u);
+}
+
+// The shares of the run's bytes the window was told, in order.
+std::vector<intptr_t> ByteShares(const CRecordingWindow& window) {
+    std::vector<intptr_t> arrShares;
+    for (const SWindowEvent& post : window.Posts()) {
+        if (post.nMessage == WM_EXTRACT_BYTES) {
+            EXPECT_EQ(post.lParam, g_nProgressUnits);
+            arrShares.push_back(post.wParam);
+        }
+    }
+    return arrShares;
+}
+
+// Takes its time over every chunk on the run's own thread, so the window is due to be served after
+// every second chunk at the latest.
+class CSlowSerialProtector : public CSlowProtector {
+public:
+    bool IsThreadSafe() const override { return false; }
+};
+
+// Asks the run to stop while it unprotects the given chunk (counted from 1 over the whole run).
+class CStoppingProtector : public CXorProtector {
+public:
+    explicit CStoppingProtector(int nStopAt) : m_nStopAt(nStopAt) {}
+    unsigned char* DecryptBuffer(const unsigned char* pData, int32_t nLength, const std::string& strPassword,
+                                 int32_t& nOutLength) override {
+        unsigned char* pPlain = CXorProtector::DecryptBuffer(pData, nLength, strPassword, nOutLength);
+        if (m_nDecrypts == m_nStopAt)
+            RequestRunStop();
+        return pPlain;
+    }
+
+private:
+    int m_nStopAt;
+};
+
+TEST_F(StreamExtractionTest, OneLongFileMovesTheBarWithItsBytes) {
+    CSlowSerialProtector protector;
+    CPayloadWriter writer(Image());
+    writer.SetProtector(&protector, "k").SetChunkSizes({10}).AddFile("slow.txt", Chunked(120));
+    Prepare(writer, "k");
+    {
+        CByteProgressScope progress(&m_window);
+        BeginProgressStretch(static_cast<uint64_t>(m_project.m_nPayloadSize - m_project.m_nHeaderLength - 11), 0,
+                             g_nProgressUnits);
+        EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 1);
+        FlushByteProgress();
+    }
+
+    // posted only when the share moved: from 0 through the file to the whole
+    const std::vector<intptr_t> arrShares = ByteShares(m_window);
+    ASSERT_GE(arrShares.size(), 3u);
+    EXPECT_EQ(arrShares.front(), 0);
+    EXPECT_EQ(arrShares.back(), g_nProgressUnits);
+    EXPECT_TRUE(std::is_sorted(arrShares.begin(), arrShares.end(), std::less_equal<>()));
+    EXPECT_TRUE(std::adjacent_find(arrShares.begin(), arrShares.end()) == arrShares.end());
+    // outside a run's scope nothing more is posted
+    const size_t nPosts = m_window.Posts().size();
+    BeginProgressStretch(100, 0, g_nProgressUnits);
+    CountProgressBytes(50);
+    FlushByteProgress();
+    EXPECT_EQ(m_window.Posts().size(), nPosts);
+}
+
+TEST_F(StreamExtractionTest, AStopRequestedInsideAFileRemovesItAndKeepsTheFilesBefore) {
+    // the stop comes while the fifth of the second file's twelve chunks is unprotected
+    CStoppingProtector protector(6);
+    CPayloadWriter writer(Image());
+    writer.SetProtector(&protector, "k")
+        .SetChunkSizes({10})
+        .AddFile("first.txt", "done")
+        .AddFile("slow.txt", Chunked(120));
+    Prepare(writer, "k");
+    protector.m_nDecrypts = 0;
+
+    EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 0);
+    const bool bStopped = RunStopRequested();
+    ClearRunStop();
+
+    EXPECT_TRUE(bStopped);
+    EXPECT_EQ(Names(Target()), std::set<std::string>{"first.txt"}) << "no part of slow.txt is left";
+    EXPECT_EQ(ReadFileBytes(Out("first.txt")), "done");
+    EXPECT_EQ(protector.m_nDecrypts, 6) << "the run went on after the stop";
+    ASSERT_EQ(m_messages.Messages().size(), 1u) << "the stop is reported once";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // bytes, free space, and names in the ANSI code page.
 #include "extraction_fixture.h"
 #include "run_error.h"
+#include "run_stop.h"
 #include "scoped_env.h"
 
 #include <cerrno>
@@ -30,6 +31,32 @@ CPayloadWriter ArchivePayload(const std::string& strImage, const std::string& st
     CPayloadWriter writer(strImage);
     writer.AddFile("listed.txt", "").SetZipStream(strZip);
     return writer;
+}
+
+TEST_F(ZipExtractionTest, AStopRequestedWhileEntriesAreUnpackedLeavesOnlyFinishedEntries) {
+    const std::string strBig(200000, 'x');
+    std::vector<SZipEntry> entries = {{"a.txt", strBig, false}, {"b.txt", strBig, false}, {"c.txt", strBig, false}};
+    Prepare(ZipPayload(Image(), entries));
+    // a person closes the window as the second entry starts
+    m_window.SetOnPump([this] {
+        const SWindowEvent& last = m_window.Posts().back();
+        if (last.nMessage == WM_UNZIP_FILE && last.wParam == 2)
+            RequestRunStop();
+    });
+
+    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
+    ClearRunStop();
+
+    // the first entry may have been finished meanwhile; nothing else is left, not even in part
+    std::set<std::string> names = Names(Target());
+    EXPECT_TRUE(names.empty() || names == std::set<std::string>{"a.txt"});
+    if (names.contains("a.txt")) {
+        EXPECT_EQ(ReadFileBytes(Out("a.txt")), strBig);
+    }
+    for (const SWindowEvent& post : m_window.Posts())
+        EXPECT_FALSE(post.nMessage == WM_UNZIP_FILE && post.wParam == 3) << "no entry is started after the stop";
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_TRUE(Names(TempFolderPath()).empty());
 }
 
 TEST_F(ZipExtractionTest, UnpacksFilesUnderTheirFoldersAndPostsOncePerEntry) {

@@ -138,6 +138,36 @@ TEST_F(ImagePreviewFileTest, DrawsTheLoadedImageInsideTheSunkenFrame) {
     EXPECT_EQ(Pixel(image, 201, 151), QColor(255, 255, 255));
 }
 
+TEST_F(ImagePreviewFileTest, DrawsTheImageSharpAtTheScreensPixelRatio) {
+    // a checkerboard of one-pixel squares exactly as large as the box's inside in device pixels: drawn
+    // pixel for pixel it stays black and white; decoded at the logical size and scaled up it turns grey
+    // (the suite runs once more with the scale factor 2)
+    CImagePreview preview;
+    preview.resize(102, 102);
+    const qreal dRatio = preview.devicePixelRatioF();
+    const int nSide = qRound(100 * dRatio);
+    QImage board(nSide, nSide, QImage::Format_RGB32);
+    for (int nY = 0; nY < nSide; ++nY) {
+        for (int nX = 0; nX < nSide; ++nX)
+            board.setPixel(nX, nY, (nX + nY) % 2 != 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+    const std::string strPath = m_dir.File("board.png");
+    ASSERT_TRUE(board.save(QString::fromStdString(strPath), "PNG"));
+    ASSERT_TRUE(LoadAndShow(preview, strPath));
+
+    const QImage shot = preview.grab().toImage();
+    ASSERT_EQ(shot.width(), qRound(102 * dRatio));
+    const int nFirst = qRound(dRatio);
+    int nGrey = 0;
+    for (int nY = nFirst; nY < nFirst + nSide; ++nY) {
+        for (int nX = nFirst; nX < nFirst + nSide; ++nX) {
+            const int nRed = qRed(shot.pixel(nX, nY));
+            nGrey += nRed > 32 && nRed < 223 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(nGrey, 0) << "at a pixel ratio of " << dRatio;
+}
+
 TEST_F(ImagePreviewFileTest, FailedLoadKeepsTheImageOnShow) {
     CImagePreview preview;
     preview.resize(102, 102);

@@ -63,6 +63,14 @@ protected:
         CPayloadWriter::FromImageFile(TestDataPath("image.png")).AddFile("a.txt", "A").WriteTo(strPath);
         return strPath;
     }
+    // What holds the focus, for a failure's message.
+    static std::string FocusName() {
+        const QWidget* pFocus = QApplication::focusWidget();
+        return pFocus == nullptr
+                   ? "nothing"
+                   : std::string(pFocus->metaObject()->className()) + " " + pFocus->objectName().toStdString() +
+                         " in " + (pFocus->parentWidget() ? pFocus->parentWidget()->metaObject()->className() : "");
+    }
     // The widgets that hold the focus, one Tab after the other, starting from pStart.
     std::vector<QWidget*> TabWalk(QWidget* pStart, int nSteps) {
         pStart->setFocus(Qt::OtherFocusReason);
@@ -141,6 +149,106 @@ TEST_F(DesktopUseTest, EnterInAnInputBoxActsAsNextOrDone) {
     QTest::keyClick(pTarget, Qt::Key_Return);
     EXPECT_EQ(m_pWizard->CurrentPage(), 0);
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("a.txt")));
+}
+
+TEST_F(DesktopUseTest, EnterPressesTheFocusedButtonOfTheFrameOrThePage) {
+    // Enter on a button reached with Tab does what Space does
+    m_pWizard->OnNext();
+    struct SCase {
+        QWidget* pButton;
+        int nPageAfter;
+    };
+    const SCase cases[] = {{FrameControl(IDC_BACK), 0}, {FrameControl(IDC_NEXT), 1}};
+    for (Qt::Key eKey : {Qt::Key_Return, Qt::Key_Enter}) {
+        for (const SCase& c : cases) {
+            m_pWizard->ShowPage(1);
+            c.pButton->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(c.pButton, eKey);
+            EXPECT_EQ(m_pWizard->CurrentPage(), c.nPageAfter) << c.pButton->objectName().toStdString();
+        }
+    }
+
+    // a page's own button: Open asks for the image
+    m_pWizard->ShowPage(1);
+    CChooserSeam::SetNextAnswer(Carrier());
+    Control(1, IDC_OPEN)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Control(1, IDC_OPEN), Qt::Key_Return);
+    EXPECT_FALSE(CChooserSeam::HasNextAnswer());
+    EXPECT_TRUE(static_cast<CDlgImage*>(m_pWizard->Page(1))->IsImageValid());
+
+    FrameControl(IDC_HELP_BUTTON)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(FrameControl(IDC_HELP_BUTTON), Qt::Key_Return);
+    ASSERT_NE(m_pWizard->HelpMenu(), nullptr);
+    EXPECT_TRUE(m_pWizard->HelpMenu()->isVisible());
+    m_pWizard->HelpMenu()->hide();
+
+    FrameControl(IDOK_BUTTON)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(FrameControl(IDOK_BUTTON), Qt::Key_Return);
+    EXPECT_FALSE(m_pWizard->isVisible());
+    EXPECT_EQ(m_pWizard->result(), QDialog::Accepted);
+}
+
+TEST_F(DesktopUseTest, TheFileListsFocusMarkStandsOutFromItsRow) {
+    CChooserSeam::SetNextAnswer(Carrier());
+    m_pWizard->OnNext();
+    static_cast<CDlgImage*>(m_pWizard->Page(1))->OnOpen();
+    m_pWizard->OnNext();
+    ASSERT_EQ(m_pWizard->CurrentPage(), 2);
+    QTreeWidget* pList = static_cast<QTreeWidget*>(Control(2, IDC_FILELIST));
+    pList->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pList->hasFocus());
+    // the mark on the cell's edge against the row it is drawn on, unselected and selected
+    for (bool bSelected : {false, true}) {
+        SCOPED_TRACE(bSelected ? "selected" : "not selected");
+        pList->setCurrentItem(pList->topLevelItem(0), 0,
+                              bSelected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
+        const QImage shot = pList->viewport()->grab().toImage();
+        const QRect cell = pList->visualRect(pList->model()->index(0, 0));
+        const QColor crRow = pList->palette().color(QPalette::Active, bSelected ? QPalette::Highlight : QPalette::Base);
+        double dLowest = 21;
+        for (int nX = cell.left(); nX <= cell.right(); ++nX) {
+            for (int nY : {cell.top(), cell.bottom()})
+                dLowest = std::min(dLowest, ContrastRatio(QColor(shot.pixel(nX, nY)), crRow));
+        }
+        for (int nY = cell.top(); nY <= cell.bottom(); ++nY) {
+            for (int nX : {cell.left(), cell.right()})
+                dLowest = std::min(dLowest, ContrastRatio(QColor(shot.pixel(nX, nY)), crRow));
+        }
+        EXPECT_GE(dLowest, 3.0);
+    }
+}
+
+TEST_F(DesktopUseTest, AfterAPageChangeTheFocusIsOnTheNewPageOrOnNext) {
+    // Enter in the image page's path box: the file list, not a frame button the focus fell to
+    m_pWizard->OnNext();
+    CChooserSeam::SetNextAnswer(Carrier());
+    static_cast<CDlgImage*>(m_pWizard->Page(1))->OnOpen();
+    Control(1, IDC_PATH)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Control(1, IDC_PATH), Qt::Key_Return);
+    ASSERT_EQ(m_pWizard->CurrentPage(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), Control(2, IDC_FILELIST)) << FocusName();
+
+    // Next keeps the focus it had; Back, hidden on the welcome page, hands it to Next
+    FrameControl(IDC_NEXT)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(FrameControl(IDC_NEXT), Qt::Key_Return);
+    ASSERT_EQ(m_pWizard->CurrentPage(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), FrameControl(IDC_NEXT));
+    m_pWizard->ShowPage(1);
+    FrameControl(IDC_BACK)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(FrameControl(IDC_BACK), Qt::Key_Return);
+    ASSERT_EQ(m_pWizard->CurrentPage(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), FrameControl(IDC_NEXT));
+}
+
+TEST_F(DesktopUseTest, StartedWithAnImageTheImagePageHasTheFocus) {
+    const std::string strImage = Carrier();
+    m_pWizard = std::make_unique<CDlgWizard>();
+    m_pWizard->StartWithImage(strImage);
+    m_pWizard->show();
+    m_pWizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWizard.get()));
+    ASSERT_EQ(m_pWizard->CurrentPage(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), Control(1, IDC_PATH)) << FocusName();
 }
 
 TEST_F(DesktopUseTest, TheLinkOpensTheWebSiteFromTheKeyboard) {
@@ -297,6 +405,10 @@ TEST_F(DesktopUseTest, UnderADarkPaletteTitlesLinkAndButtonsReadAndButtonsStayFl
         }
     }
     EXPECT_GE(dCaption, 4.5);
+    // and the menu follows the dark palette instead of staying light
+    EXPECT_LT(ContrastRatio(crFill, dark.color(QPalette::Window)),
+              ContrastRatio(crFill, dark.color(QPalette::WindowText)))
+        << crFill.name().toStdString();
     pMenu->hide();
 
     m_pWizard.reset();

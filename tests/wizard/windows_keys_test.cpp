@@ -16,11 +16,16 @@
 #include "windows_keys_button.h"
 #include "windows_keys_dialog.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -174,6 +179,32 @@ TEST_F(WindowsKeysTest, DpapiSystemFileIsTakenRawAndRefusedWhenNoSmallRegularFil
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         ASSERT_EQ(m_messages.Texts().size(), 1u);
         EXPECT_NE(m_messages.Texts()[0].find(c.strMessage), std::string::npos) << m_messages.Texts()[0];
+    }
+}
+
+TEST_F(WindowsKeysTest, EachBoxHasALabelWhoseAltLetterFocusesItAndAnAccessibleName) {
+    CWindowsKeysDialog dialog("", m_pWizard.get());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const std::pair<Qt::Key, QLineEdit*> cases[] = {{Qt::Key_K, dialog.FolderBox()},
+                                                    {Qt::Key_S, dialog.SidBox()},
+                                                    {Qt::Key_A, dialog.AccountPasswordBox()},
+                                                    {Qt::Key_D, dialog.DpapiSystemBox()}};
+    dialog.OkButton()->setFocus();
+    for (auto [eKey, pBox] : cases) {
+        SCOPED_TRACE(QKeySequence(eKey).toString().toStdString());
+        // a label with a buddy shows its marked letter underlined instead of a literal "&"
+        const auto arrLabels = dialog.findChildren<QLabel*>();
+        EXPECT_EQ(std::count_if(arrLabels.begin(), arrLabels.end(),
+                                [pBox](QLabel* pLabel) { return pLabel->buddy() == pBox; }),
+                  1);
+        QTest::keyClick(QApplication::focusWidget(), eKey, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), pBox);
+        EXPECT_TRUE(pBox->text().isEmpty()) << "Alt and the letter typed into a box";
+        const QString strName = QAccessible::queryAccessibleInterface(pBox)->text(QAccessible::Name);
+        EXPECT_FALSE(strName.isEmpty());
+        EXPECT_FALSE(strName.contains(QLatin1Char('&'))) << strName.toStdString();
     }
 }
 

@@ -43,6 +43,8 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
+#include <sstream>
 
 namespace {
 
@@ -50,6 +52,8 @@ const char* const g_szSuccess = "File Unquelm/Cleaned Successfully!";
 const char* const g_szNoTarget = "The target directory isn't exist";
 const char* const g_szSelectImage = "Please select a valid image file first!";
 const char* const g_szNoPayload = "There is no file quelmed in this image file, please select another one.";
+const char* const g_szStopQuestion = "Stop the run and close UnQuelm? The files not finished yet are removed; the "
+                                     "files already finished are kept.";
 
 // Calls a function for each progress message the page receives, before the page handles it.
 class CMessageSpy : public QObject {
@@ -354,7 +358,8 @@ TEST_F(WizardTest, ACompressedPayloadIsUnpackedWithItsProgressTexts) {
     EXPECT_EQ(texts[0], "Pre-UnQuelming/Cleaning requirement Checking");
     EXPECT_EQ(texts[1], "UnQuelming Starting");
     EXPECT_EQ(texts[2], "UnQuelming 1 file of 3 files");
-    EXPECT_EQ(positions[2], 33);
+    // the bar follows the bytes: the archive's copy fills its first half
+    EXPECT_EQ(positions[2], 50);
 }
 
 TEST_F(WizardTest, ProgressHandlersShowTheirTextsAndBarPositionsWithoutDividingByZero) {
@@ -382,6 +387,26 @@ TEST_F(WizardTest, ProgressHandlersShowTheirTextsAndBarPositionsWithoutDividingB
         PumpMessages();
         EXPECT_EQ(pStatus->text().toStdString(), c.szText);
         EXPECT_EQ(pBar->value(), c.nPosition) << c.szText;
+    }
+
+    // once a run reports its bytes, the bar follows them and the file messages change only the text,
+    // until the next run begins
+    const SCase run[] = {
+        {WM_EXTRACT_BEGIN, 0, 0, "UnQuelming Starting", 0},
+        {WM_EXTRACT_BYTES, 0, 10000, "UnQuelming Starting", 0},
+        {WM_EXTRACT_FILE, 1, 1, "UnQuelming 1 file of 1 files", 0},
+        {WM_EXTRACT_BYTES, 4999, 10000, "UnQuelming 1 file of 1 files", 49},
+        {WM_EXTRACT_BYTES, 10000, 10000, "UnQuelming 1 file of 1 files", 100},
+        {WM_EXTRACT_BYTES, 1, 0, "UnQuelming 1 file of 1 files", 0},
+        {WM_EXTRACT_BEGIN, 0, 0, "UnQuelming Starting", 0},
+        {WM_EXTRACT_FILE, 1, 4, "UnQuelming 1 file of 4 files", 25},
+    };
+    for (const SCase& c : run) {
+        CQtWindowPort port(ExtractPage());
+        port.PostMessage(c.nMessage, c.wParam, c.lParam);
+        PumpMessages();
+        EXPECT_EQ(pStatus->text().toStdString(), c.szText);
+        EXPECT_EQ(pBar->value(), c.nPosition) << c.szText << " " << c.wParam;
     }
 }
 
@@ -575,7 +600,7 @@ TEST_F(WizardTest, DuringARunNoSecondRunPageSwitchOrCloseHappens) {
         EXPECT_TRUE(m_pWizard->IsBusy());
         EXPECT_FALSE(FrameButton(IDC_NEXT)->isEnabled());
         EXPECT_FALSE(FrameButton(IDC_BACK)->isEnabled());
-        EXPECT_FALSE(FrameButton(IDOK_BUTTON)->isEnabled());
+        EXPECT_TRUE(FrameButton(IDOK_BUTTON)->isEnabled()) << "Close offers to stop the run";
         EXPECT_FALSE(FrameButton(IDC_HELP_BUTTON)->isEnabled());
         for (int nInput : {IDC_TARGET, IDC_BROWSE, IDC_CLEAN, IDC_PASSWORD}) {
             EXPECT_FALSE(ExtractPage()->GetDlgItem(nInput)->isEnabled()) << nInput;
@@ -592,16 +617,62 @@ TEST_F(WizardTest, DuringARunNoSecondRunPageSwitchOrCloseHappens) {
         EXPECT_EQ(m_pWizard->CurrentPage(), 3);
     };
     ExtractPage()->installEventFilter(&spy);
+    m_messages.SetAnswer(IDNO); // the run is not to be stopped
     ClickNext();
 
     EXPECT_EQ(nChecks, 3);
-    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSuccess});
+    std::vector<std::string> arrExpected(3, g_szStopQuestion);
+    arrExpected.push_back(g_szSuccess);
+    EXPECT_EQ(m_messages.Texts(), arrExpected);
     EXPECT_EQ(m_pWizard->CurrentPage(), 0);
     EXPECT_TRUE(m_pWizard->isVisible());
     EXPECT_FALSE(m_pWizard->IsBusy());
     EXPECT_TRUE(FrameButton(IDOK_BUTTON)->isEnabled());
     EXPECT_TRUE(FrameButton(IDC_HELP_BUTTON)->isEnabled());
     EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_TARGET)->isEnabled());
+}
+
+TEST_F(WizardTest, ClosingDuringARunAsksAndStopsItLeavingOnlyTheFinishedFiles) {
+    // the Close button, and the close box or Alt+F4 (a close event)
+    const std::vector<std::function<void(CDlgWizard&)>> arrCloses = {
+        [this](CDlgWizard&) { QTest::mouseClick(FrameButton(IDOK_BUTTON), Qt::LeftButton); },
+        [](CDlgWizard& wizard) { wizard.close(); }};
+    for (size_t i = 0; i < arrCloses.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::filesystem::path target = m_dir.Path() / ("out" + std::to_string(i));
+        std::filesystem::create_directories(target);
+        m_pWizard = std::make_unique<CDlgWizard>();
+        m_pWizard->show();
+        m_messages.Clear();
+        m_messages.SetAnswer(IDYES);
+        GoToExtractPage(WriteCarrier(PngWriter()
+                                         .SetChunkSizes({1000})
+                                         .AddFile("first.txt", "done")
+                                         .AddFile("big.bin", std::string(20000, 'b'))));
+        SetExtractFields(target.string(), "");
+
+        // closed as the second file starts
+        CMessageSpy spy;
+        spy.m_fnOnMessage = [&](unsigned nMessage, intptr_t wParam, intptr_t) {
+            if (nMessage == WM_EXTRACT_FILE && wParam == 2) {
+                arrCloses[i](*m_pWizard);
+                EXPECT_TRUE(m_pWizard->isVisible()) << "the frame stays until the run has ended";
+            }
+        };
+        ExtractPage()->installEventFilter(&spy);
+        ClickNext();
+
+        ASSERT_EQ(m_messages.Messages().size(), 1u) << "neither an error nor success follows the question";
+        EXPECT_EQ(m_messages.Messages()[0].strText, g_szStopQuestion);
+        EXPECT_EQ(m_messages.Messages()[0].eIcon, EMessageIcon::Question);
+        EXPECT_EQ(m_messages.Messages()[0].eButtons, EMessageButtons::YesNo);
+        EXPECT_FALSE(m_pWizard->isVisible());
+        std::vector<std::string> arrNames;
+        for (const auto& entry : std::filesystem::directory_iterator(target))
+            arrNames.push_back(entry.path().filename().string());
+        EXPECT_EQ(arrNames, std::vector<std::string>{"first.txt"});
+        EXPECT_EQ(ReadFileBytes((target / "first.txt").string()), "done");
+    }
 }
 
 TEST_F(WizardTest, EscAndCtrlBreakDoNotCloseTheWizardButCloseDoes) {
@@ -771,6 +842,33 @@ TEST(UnQuelmAppTest, TheImageArgumentIsTheFirstNonOptionMadeAbsolute) {
 }
 
 // Start-up binds the data-protection service before the frame runs; exit releases it.
+TEST(UnQuelmAppTest, HelpAndVersionAreAnsweredWithoutTheWizard) {
+    struct SCase {
+        std::vector<std::string> arrArguments;
+        std::optional<int> nExit;
+        const char* szStart; // what the output starts with
+    };
+    const SCase cases[] = {
+        {{"unquelm", "--help"}, 0, "Usage: unquelm [IMAGE]"},
+        {{"unquelm", "-h"}, 0, "Usage: unquelm [IMAGE]"},
+        {{"unquelm", "--version"}, 0, "unquelm "},
+        {{"unquelm", "-platform", "offscreen", "-V"}, 0, "unquelm "},
+        {{"unquelm", "picture.png"}, std::nullopt, ""},
+        {{"unquelm", "--", "--help"}, std::nullopt, ""}, // an image of that name
+        {{"unquelm"}, std::nullopt, ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.arrArguments.back());
+        std::ostringstream out;
+        EXPECT_EQ(CUnQuelmApp::AnswerInformationOption(c.arrArguments, out), c.nExit);
+        EXPECT_EQ(out.str().rfind(c.szStart, 0), 0u) << out.str();
+    }
+    // an answer that cannot be written is a failure
+    std::ostringstream closed;
+    closed.setstate(std::ios::badbit);
+    EXPECT_EQ(CUnQuelmApp::AnswerInformationOption({"unquelm", "--version"}, closed), 1);
+}
+
 TEST(UnQuelmAppTest, BindsTheServiceRunsTheFrameModallyAndUnbindsOnExit) {
     // stands for a binding left from before start-up
     const PFN_CRYPT_PROTECT_DATA pfnStale = [](SDataBlob*, const char16_t*, SDataBlob*, void*,
