@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    clang libclang-rt-14-dev llvm
+    clang clang-format libclang-rt-14-dev llvm
     qt6-base-dev libgl-dev
     libcrypto++-dev libzip-dev libgraphicsmagick++1-dev graphicsmagick
     libgtest-dev libgmock-dev libbenchmark-dev

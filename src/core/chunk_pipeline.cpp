@@ -71,7 +71,6 @@ void CChunkPipeline::WaitForAll() {
 }
 
 EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& write, bool bStopAtRefused) {
-    m_nRefused = 0;
     // the file's chunk count, read before its chunks
     CountProgressBytes(sizeof(uint16_t));
     const size_t nSlots = m_slots.size();
@@ -112,7 +111,7 @@ EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& writ
             bWritten = write(slot.pCipher, static_cast<size_t>(slot.nLength));
         else if (slot.bPlain)
             bWritten = write(slot.plain.data(), static_cast<size_t>(slot.nPlain));
-        else if (++m_nRefused && bStopAtRefused) {
+        else if (bStopAtRefused) {
             WaitForAll();
             return EPipelineResult::StoppedAtRefused;
         }

@@ -32,8 +32,6 @@ public:
     ~CMessageBoxSinkGuard() { SetMessageBoxSink(std::move(m_previous)); }
     CMessageBoxSinkGuard(const CMessageBoxSinkGuard&) = delete;
     CMessageBoxSinkGuard& operator=(const CMessageBoxSinkGuard&) = delete;
-    // The sink that was installed before, for a sink that passes texts on.
-    const MessageBoxSink& Previous() const { return m_previous; }
 
 private:
     MessageBoxSink m_previous;

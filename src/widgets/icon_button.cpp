@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "icon_button.h"
 
-#include "accessible_icon_button.h"
 #include "frame_3d.h"
 #include "system_colors.h"
 
@@ -29,10 +28,9 @@ void DrawEmbossed(QPainter& painter, const QPoint& at, const QPixmap& pixmap) {
     for (int nY = 0; nY < image.height(); ++nY) {
         const QRgb* pSrc = reinterpret_cast<const QRgb*>(image.constScanLine(nY));
         QRgb* pDst = reinterpret_cast<QRgb*>(mask.scanLine(nY));
-        for (int nX = 0; nX < image.width(); ++nX) {
+        for (int nX = 0; nX < image.width(); ++nX)
             if (qAlpha(pSrc[nX]) >= 128 && qGray(pSrc[nX]) < 192)
                 pDst[nX] = qRgba(0, 0, 0, 255);
-        }
     }
     auto tinted = [&mask](const QColor& color) {
         QImage out = mask;
@@ -56,7 +54,6 @@ CIconButton::CIconButton(const QString& strCaption, QWidget* pParent)
     // moves without a button held must arrive too, for the hover border
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    CAccessibleIconButton::InstallFactory();
 }
 
 CIconButton::IconProvider CIconButton::SetIconProvider(IconProvider provider) {

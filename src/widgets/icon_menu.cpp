@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "icon_menu.h"
 
-#include "icon_menu_entry.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -55,7 +53,34 @@ std::vector<const CMenuToolBar*> ToolBarsOf(const QWidget* pOwner) {
     return {};
 }
 
+// The snapshot of one item, with what was captured for its command id.
+CIconMenuEntry EntryOf(const QMenu* pMenu, const QAction* pAction) {
+    const uint32_t nId = CIconMenu::CommandId(pAction);
+    const auto& texts = MutableTextTable();
+    const auto& images = MutableImageTable();
+    const auto itText = texts.find(nId);
+    const auto itImage = images.find(nId);
+    return CIconMenuEntry(pMenu, pAction, nId, CIconMenu::IsActionOwnerDrawn(pAction),
+                          itText != texts.end() ? itText->second : QString(),
+                          itImage != images.end() ? itImage->second : SIconMenuImage{});
+}
+
 } // namespace
+
+CIconMenuEntry CIconMenu::EntryAt(const QMenu* pMenu, int nPosition) {
+    if (pMenu == nullptr || nPosition < 0 || nPosition >= pMenu->actions().size())
+        return CIconMenuEntry();
+    return EntryOf(pMenu, pMenu->actions().at(nPosition));
+}
+
+CIconMenuEntry CIconMenu::EntryFor(const QMenu* pMenu, uint32_t nCommandId) {
+    if (pMenu == nullptr)
+        return CIconMenuEntry();
+    for (const QAction* pAction : pMenu->actions())
+        if (CommandId(pAction) == nCommandId)
+            return EntryOf(pMenu, pAction);
+    return CIconMenuEntry();
+}
 
 int CIconMenu::ItemHeight(int nTextHeight) {
     return std::max(nTextHeight + 2, 16) + 4;
@@ -99,7 +124,7 @@ void CIconMenu::PreparePopup(QMenu* pMenu, const std::vector<const CMenuToolBar*
                 }
             }
         }
-        const CIconMenuEntry entry = CIconMenuEntry::AtPosition(pMenu, nPosition);
+        const CIconMenuEntry entry = EntryAt(pMenu, nPosition);
         nWidestCaption = std::max(nWidestCaption, entry.CaptionExtent(font));
         nWidestShortcut = std::max(nWidestShortcut, entry.ShortcutExtent(font));
     }
@@ -138,7 +163,7 @@ void CIconMenu::DrawEntry(QPainter& painter, const QMenu* pMenu, uint32_t nItemI
         QPainter memory(&offscreen);
         memory.setClipRect(rcItem);
         memory.setFont(GuiFont());
-        CIconMenuEntry::ByCommand(pMenu, nItemId).Paint(memory, rcItem, bSelected);
+        EntryFor(pMenu, nItemId).Paint(memory, rcItem, bSelected);
     }
     painter.drawPixmap(rcItem, offscreen, QRectF(rcItem.topLeft() * dRatio, rcItem.size() * dRatio));
 }
@@ -153,12 +178,11 @@ uint32_t CIconMenu::FindMnemonic(const QMenu* pMenu, QChar ch, uint32_t nFlags) 
     const QChar chUpper = ch.toUpper();
     const int nCount = int(pMenu->actions().size());
     for (int nPosition = 0; nPosition < nCount; ++nPosition) {
-        const QString strCaption = CIconMenuEntry::AtPosition(pMenu, nPosition).CaptionText().toUpper();
+        const QString strCaption = EntryAt(pMenu, nPosition).CaptionText().toUpper();
         // an "&" marks the next character, unless it is the second of a doubled "&&"
-        for (int i = int(strCaption.size()) - 2; i >= 0; --i) {
+        for (int i = int(strCaption.size()) - 2; i >= 0; --i)
             if (strCaption[i] == u'&' && strCaption[i + 1] == chUpper && (i == 0 || strCaption[i - 1] != u'&'))
                 return MNC_EXECUTE << 16 | uint32_t(nPosition);
-        }
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 // The item data (QAction::data) of a prepared menu belongs to these operations.
 #pragma once
 
+#include "icon_menu_entry.h"
 #include "menu_tool_bar.h"
 
 #include <QFont>
@@ -33,11 +34,6 @@ class QPainter;
 class QRect;
 class QWidget;
 
-struct SIconMenuImage {
-    std::shared_ptr<const CMenuImageList> pImageList;
-    int nImageIndex = 0;
-};
-
 class CIconMenu {
 public:
     static constexpr uint32_t MF_POPUP = 0x10;
@@ -46,6 +42,10 @@ public:
 
     static void PreparePopup(QMenu* pMenu, QWidget* pOwner);
     static void PreparePopup(QMenu* pMenu, const std::vector<const CMenuToolBar*>& arrToolBars);
+    // The snapshot of the item at the position, or of the first item with the command id; an entry
+    // that is not valid when there is none.
+    static CIconMenuEntry EntryAt(const QMenu* pMenu, int nPosition);
+    static CIconMenuEntry EntryFor(const QMenu* pMenu, uint32_t nCommandId);
     // The item's size; an empty size for an action these operations do not draw.
     static QSize MeasureEntry(const QAction* pAction);
     // Paints the item with the command id into rcItem (menu coordinates) on the painter's device.

@@ -2,7 +2,6 @@
 #include "icon_menu_entry.h"
 
 #include "hls_color.h"
-#include "icon_menu.h"
 #include "system_colors.h"
 
 #include <QAction>
@@ -56,42 +55,16 @@ void DrawCheckMark(QPainter& painter, int nX, int nY, const QColor& color) {
 
 } // namespace
 
-CIconMenuEntry CIconMenuEntry::AtPosition(const QMenu* pMenu, int nPosition) {
-    if (pMenu == nullptr || nPosition < 0 || nPosition >= pMenu->actions().size())
-        return CIconMenuEntry();
-    return FromAction(pMenu, pMenu->actions().at(nPosition));
-}
-
-CIconMenuEntry CIconMenuEntry::ByCommand(const QMenu* pMenu, uint32_t nCommandId) {
-    if (pMenu == nullptr)
-        return CIconMenuEntry();
-    for (const QAction* pAction : pMenu->actions()) {
-        if (CIconMenu::CommandId(pAction) == nCommandId)
-            return FromAction(pMenu, pAction);
+CIconMenuEntry::CIconMenuEntry(const QMenu* pMenu, const QAction* pAction, uint32_t nId, bool bOwnerDrawn,
+                               const QString& strText, const SIconMenuImage& image)
+    : m_bValid(true), m_bSeparator(pAction->isSeparator()), m_bOwnerDrawn(bOwnerDrawn),
+      m_bDisabled(!pAction->isEnabled()), m_bChecked(pAction->isCheckable() && pAction->isChecked()),
+      m_bDefault(pMenu->defaultAction() == pAction), m_nId(nId) {
+    if (!m_bSeparator) {
+        m_strText = strText;
+        m_pImageList = image.pImageList;
+        m_nImageIndex = image.nImageIndex;
     }
-    return CIconMenuEntry();
-}
-
-CIconMenuEntry CIconMenuEntry::FromAction(const QMenu* pMenu, const QAction* pAction) {
-    CIconMenuEntry entry;
-    entry.m_bValid = true;
-    entry.m_bSeparator = pAction->isSeparator();
-    entry.m_bOwnerDrawn = CIconMenu::IsActionOwnerDrawn(pAction);
-    entry.m_bDisabled = !pAction->isEnabled();
-    entry.m_bChecked = pAction->isCheckable() && pAction->isChecked();
-    entry.m_bDefault = pMenu->defaultAction() == pAction;
-    entry.m_nId = CIconMenu::CommandId(pAction);
-    if (!entry.m_bSeparator) {
-        const auto& texts = CIconMenu::TextTable();
-        if (auto it = texts.find(entry.m_nId); it != texts.end())
-            entry.m_strText = it->second;
-        const auto& images = CIconMenu::ImageTable();
-        if (auto it = images.find(entry.m_nId); it != images.end()) {
-            entry.m_pImageList = it->second.pImageList;
-            entry.m_nImageIndex = it->second.nImageIndex;
-        }
-    }
-    return entry;
 }
 
 QString CIconMenuEntry::CaptionText() const {

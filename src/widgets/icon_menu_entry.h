@@ -17,21 +17,24 @@ class QMenu;
 class QPainter;
 class QRect;
 
+// An image of the owner's tool bars: the list and the position in it.
+struct SIconMenuImage {
+    std::shared_ptr<const CMenuImageList> pImageList;
+    int nImageIndex = 0;
+};
+
 class CIconMenuEntry {
 public:
-    // The snapshot of the item at the position, or of the first item with the command id.
-    static CIconMenuEntry AtPosition(const QMenu* pMenu, int nPosition);
-    static CIconMenuEntry ByCommand(const QMenu* pMenu, uint32_t nCommandId);
+    // No item.
+    CIconMenuEntry() = default;
+    // The item of the action in the menu, with the text and image captured for its command id.
+    CIconMenuEntry(const QMenu* pMenu, const QAction* pAction, uint32_t nId, bool bOwnerDrawn, const QString& strText,
+                   const SIconMenuImage& image);
 
     bool IsValid() const { return m_bValid; }
-    bool IsSeparator() const { return m_bSeparator; }
     bool IsOwnerDrawn() const { return m_bOwnerDrawn; }
-    bool IsDisabled() const { return m_bDisabled; }
-    bool IsChecked() const { return m_bChecked; }
     bool IsDefault() const { return m_bDefault; }
-    uint32_t Id() const { return m_nId; }
     const QString& Text() const { return m_strText; }
-    int ImageIndex() const { return m_nImageIndex; }
     bool HasImage() const { return m_pImageList != nullptr && m_nImageIndex != -1; }
 
     // The text up to the first tab, or all of it.
@@ -45,7 +48,6 @@ public:
     void Paint(QPainter& painter, const QRect& rcItem, bool bSelected) const;
 
 private:
-    static CIconMenuEntry FromAction(const QMenu* pMenu, const QAction* pAction);
     QFont FontVariant(const QFont& font) const;
 
     bool m_bValid = false;

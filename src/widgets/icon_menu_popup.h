@@ -16,7 +16,6 @@ public:
     explicit CIconMenuPopup(QWidget* pOwner, QWidget* pParent = nullptr);
 
     QAction* AddCommand(uint32_t nCommandId, const QString& strText);
-    QWidget* Owner() const { return m_pOwner; }
 
 protected:
     void initStyleOption(QStyleOptionMenuItem* pOption, const QAction* pAction) const override;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "link_label.h"
 
-#include "accessible_link_label.h"
 #include "shell_open.h"
 #include "system_colors.h"
 
@@ -20,7 +19,6 @@ CLinkLabel::CLinkLabel(const QString& strText, QWidget* pParent)
     setMouseTracking(true);
     // reached with Tab only: a click opens the link without taking the focus
     setFocusPolicy(Qt::TabFocus);
-    CAccessibleLinkLabel::InstallFactory();
     Attach();
 }
 

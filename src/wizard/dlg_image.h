@@ -30,7 +30,6 @@ public:
     void OpenImage(const std::string& strPath);
 
     bool IsImageValid() const { return m_bImageValid; }
-    const std::string& ImagePath() const { return m_strImagePath; }
 
 protected:
     QWidget* CreateControl(const SDlgItem& item, QWidget* pParent) override;

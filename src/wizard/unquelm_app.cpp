@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "unquelm_app.h"
 
+#include "accessible_widgets.h"
 #include "data_protection_service.h"
 #include "dlg_wizard.h"
 #include "icon_button.h"
@@ -23,6 +24,7 @@ CUnQuelmApp theApp;
 
 void CUnQuelmApp::InstallPorts() {
     InstallWizardPorts();
+    InstallAccessibleWidgets();
     CIconButton::SetIconProvider([](int nId) {
         const QPixmap image = LoadResourceImage(nId);
         return image.isNull() ? QIcon() : QIcon(image);

@@ -3,9 +3,8 @@
 // blocks it hands out coming back, refusals, and a machine where the service is not bound.
 
 #include "fake_data_protection.h"
-#include "machine_profile_protector.h"
+#include "profile_protector.h"
 #include "provider_calls.h"
-#include "user_profile_protector.h"
 
 #include <gtest/gtest.h>
 

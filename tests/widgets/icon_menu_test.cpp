@@ -102,12 +102,11 @@ TEST_F(IconMenuTest, PreparedItemsMeasureTwentyAndSeparatorsEight) {
                                   metrics.horizontalAdvance("About"), metrics.horizontalAdvance("Exit")});
     const int nShortcut = metrics.horizontalAdvance("Alt+F4");
     const QList<QAction*> actions = menu.actions();
-    for (QAction* pAction : actions) {
+    for (QAction* pAction : actions)
         if (pAction->isSeparator())
             EXPECT_EQ(CIconMenu::MeasureEntry(pAction), QSize(42, 8));
         else
             EXPECT_EQ(CIconMenu::MeasureEntry(pAction), QSize(nWidest + nShortcut + 42, 20));
-    }
     EXPECT_EQ(CIconMenu::TextTable().at(1005), "E&xit\tAlt+F4");
 }
 
@@ -142,8 +141,8 @@ TEST_F(IconMenuTest, ImagesComeFromTheOwnersToolBarByCommand) {
     EXPECT_EQ(CIconMenu::ImageTable().at(271).nImageIndex, 1);
     EXPECT_EQ(CIconMenu::ImageTable().at(272).nImageIndex, 3);
     EXPECT_EQ(CIconMenu::ImageTable().count(275), 0u);
-    EXPECT_TRUE(CIconMenuEntry::ByCommand(&menu, 271).HasImage());
-    EXPECT_FALSE(CIconMenuEntry::ByCommand(&menu, 275).HasImage());
+    EXPECT_TRUE(CIconMenu::EntryFor(&menu, 271).HasImage());
+    EXPECT_FALSE(CIconMenu::EntryFor(&menu, 275).HasImage());
 
     // an owner without tool bars lends its window's
     QWidget child(&owner);
@@ -161,7 +160,7 @@ TEST_F(IconMenuTest, SecondPreparationNeitherRereadsTextsNorLooksForImages) {
     menu.actions().at(0)->setText("Changed");
     const CMenuToolBar toolBar = FrameToolBar();
     CIconMenu::PreparePopup(&menu, {&toolBar});
-    EXPECT_EQ(CIconMenuEntry::AtPosition(&menu, 0).Text(), "&First");
+    EXPECT_EQ(CIconMenu::EntryAt(&menu, 0).Text(), "&First");
     EXPECT_EQ(CIconMenu::ImageTable().count(239), 0u);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "widget_test_env.h"
 
+#include "accessible_widgets.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
@@ -17,6 +19,7 @@ public:
         static char* s_argv[] = {s_szName, nullptr};
         m_pApp = new QApplication(s_nArgc, s_argv);
         widget_test::ApplyTestPalette();
+        InstallAccessibleWidgets();
     }
     void TearDown() override {
         delete m_pApp;
@@ -61,10 +64,9 @@ QColor Pixel(const QImage& image, int nX, int nY) {
 QRect BoundsOf(const QImage& image, const QColor& color) {
     QRect bounds;
     for (int nY = 0; nY < image.height(); ++nY) {
-        for (int nX = 0; nX < image.width(); ++nX) {
+        for (int nX = 0; nX < image.width(); ++nX)
             if (QColor(image.pixel(nX, nY)) == color)
                 bounds |= QRect(nX, nY, 1, 1);
-        }
     }
     return bounds;
 }
