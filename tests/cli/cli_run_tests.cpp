@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // unquelm-cli test and the extract options: hashes without writing, keeping existing files, kept
 // stored folders with hostile names, outputs written twice, the manifest, and the program ended by a
-// signal in the middle of a zip extraction.
+// signal in the middle of a zip extraction or test.
 #include "cli_capture.h"
 #include "cli_command.h"
 
@@ -20,6 +20,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -168,11 +169,13 @@ TEST_F(CliRunTest, APasswordTheCodePageCannotHoldGetsAWarning) {
                              "locale (1252) cannot hold; each is passed on as '?'\n");
 }
 
-// The built program, ended by a signal while it unpacks a large zip payload: it removes its
-// unfinished output, leaves no temporary archive and exits with 128 plus the signal's number.
-class CliSignalTest : public CliRunTest, public testing::WithParamInterface<int> {};
+// The built program, ended by a signal while it unpacks (extract) or checks (test) a large zip payload:
+// it removes its unfinished output, leaves nothing in the temporary folder and exits with 128 plus the
+// signal's number.
+class CliSignalTest : public CliRunTest, public testing::WithParamInterface<std::tuple<std::string, int>> {};
 
 TEST_P(CliSignalTest, EndsWithTheSignalsCodeAndLeavesNothingUnfinished) {
+    const auto& [strCommand, nSignal] = GetParam();
     static const std::string strCarrier = [] {
         std::mt19937_64 random(7);
         CPayloadWriter writer = Writer().SetChunkSizes({1 << 20});
@@ -203,8 +206,12 @@ TEST_P(CliSignalTest, EndsWithTheSignalsCodeAndLeavesNothingUnfinished) {
             ::setenv("TMPDIR", strTemp.c_str(), 1);
             FILE* pErr = std::freopen(strErr.c_str(), "w", stderr);
             (void)pErr;
-            ::execl(UNQUELM_CLI_PATH, "unquelm-cli", "extract", m_dir.File("c.png").c_str(), "-o", Out().c_str(),
-                    static_cast<char*>(nullptr));
+            if (strCommand == "extract")
+                ::execl(UNQUELM_CLI_PATH, "unquelm-cli", "extract", m_dir.File("c.png").c_str(), "-o", Out().c_str(),
+                        static_cast<char*>(nullptr));
+            else
+                ::execl(UNQUELM_CLI_PATH, "unquelm-cli", strCommand.c_str(), m_dir.File("c.png").c_str(),
+                        static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // the signal comes once the run has started: its first progress line is out
@@ -212,13 +219,13 @@ TEST_P(CliSignalTest, EndsWithTheSignalsCodeAndLeavesNothingUnfinished) {
         while (ReadFileBytes(strErr).find("UnQuelming 1 file") == std::string::npos &&
                std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ::kill(nChild, GetParam());
+        ::kill(nChild, nSignal);
         ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
         if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
             break;
     }
     ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
-    EXPECT_EQ(WEXITSTATUS(nStatus), 128 + GetParam()) << ReadFileBytes(strErr);
+    EXPECT_EQ(WEXITSTATUS(nStatus), 128 + nSignal) << ReadFileBytes(strErr);
     for (const auto& entry : std::filesystem::directory_iterator(strTemp))
         ADD_FAILURE() << "left in the temporary folder: " << entry.path().filename().string();
     // only whole files are left, under their own names
@@ -229,10 +236,14 @@ TEST_P(CliSignalTest, EndsWithTheSignalsCodeAndLeavesNothingUnfinished) {
     }
 }
 
-std::string SignalName(const testing::TestParamInfo<int>& info) {
-    return info.param == SIGINT ? "Interrupt" : info.param == SIGTERM ? "Terminate" : "HangUp";
+std::string CommandAndSignal(const testing::TestParamInfo<std::tuple<std::string, int>>& info) {
+    const auto& [strCommand, nSignal] = info.param;
+    return strCommand + (nSignal == SIGINT ? "Interrupt" : nSignal == SIGTERM ? "Terminate" : "HangUp");
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySignal, CliSignalTest, testing::Values(SIGINT, SIGTERM, SIGHUP), SignalName);
+INSTANTIATE_TEST_SUITE_P(EverySignal, CliSignalTest,
+                         testing::Combine(testing::Values(std::string("extract"), std::string("test")),
+                                          testing::Values(SIGINT, SIGTERM, SIGHUP)),
+                         CommandAndSignal);
 
 } // namespace
