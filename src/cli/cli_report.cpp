@@ -68,6 +68,7 @@ int ExitCodeOf(ERunError eKind) {
     case ERunError::WrongPassword:
         return g_nExitWrongPassword;
     case ERunError::PayloadDamaged:
+    case ERunError::ImageChanged:
     case ERunError::FilesDamaged:
     case ERunError::ArchiveDamaged:
         return g_nExitDamaged;

@@ -16,6 +16,7 @@ enum class ERunError {
     WrongPassword,         // the password verifier does not decrypt to the verifier text
     ProtectionUnavailable, // profile protection, and no data-protection service or keys here
     PayloadDamaged,        // a file stream is cut short or holds an impossible chunk length
+    ImageChanged,          // another program cut the carrier short while the run read it
     FilesDamaged,          // written files whose length differs from their declared size (detail: the names)
     ArchiveDamaged,        // the zip reader refused the archive or an entry (detail: its description)
     ReadFailed,            // the source could not be read (a device error)
@@ -34,6 +35,9 @@ struct CRunError {
 
     explicit operator bool() const { return eKind != ERunError::None; }
 };
+
+// The reason given for ImageChanged.
+inline constexpr char g_szImageChanged[] = "the image was changed while it was read";
 
 // The detail of a probe that refused a FIFO, device, socket or the like without reading it.
 inline constexpr char g_szNotRegularFile[] = "not a regular file";

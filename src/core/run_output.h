@@ -41,6 +41,9 @@ public:
     const unsigned char* FirstLasting() const {
         return m_lasting.empty() ? nullptr : static_cast<const unsigned char*>(m_lasting.front().iov_base);
     }
+    // Writes out the bytes gathered so far, those still read from where they lie included; Finish does
+    // it too. False when a write fails.
+    bool Flush();
     // Finishes the file: it takes its final name. False when that fails; the file is then removed.
     bool Finish();
     // Removes the file when it is not finished.
@@ -57,7 +60,6 @@ private:
     bool m_bTestOnly;
     bool m_bNoClobber;
     std::unique_ptr<CHash> m_pHash;
-    bool Flush();
     // Counts and hashes bytes on their way out; false when nothing is to be written.
     bool Take(const void* pData, size_t nCount);
 

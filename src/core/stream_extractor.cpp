@@ -157,10 +157,15 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         });
         if (eCopy == EPipelineResult::ReadFailed)
             return 0;
-        if (eCopy == EPipelineResult::WriteFailed) {
-            ReportRunError({ERunError::CannotWrite, strPath, output->LastError(), {}});
+        // a copy from a carrier cut short fails too: that is no fault of the output
+        if (eCopy == EPipelineResult::WriteFailed || !output->Flush()) {
+            if (!stream.ReportIfCut())
+                ReportRunError({ERunError::CannotWrite, strPath, output->LastError(), {}});
             return 0;
         }
+        // the file takes its name only when the carrier still held every byte it was made of
+        if (stream.ReportIfCut())
+            return 0;
         if (!output->Finish()) {
             if (output->Skipped()) {
                 // the name was taken while the file was written
@@ -177,5 +182,7 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         if (!run.options.bTestOnly)
             file.strOutput = strPath;
     }
+    if (stream.ReportIfCut())
+        return 0;
     return nResult && ReportDamagedFiles(run);
 }
