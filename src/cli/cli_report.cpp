@@ -69,6 +69,7 @@ int ExitCodeOf(ERunError eKind) {
         return g_nExitWrongPassword;
     case ERunError::HeaderDamaged:
     case ERunError::PayloadDamaged:
+    case ERunError::ImageChanged:
     case ERunError::FilesDamaged:
     case ERunError::ArchiveDamaged:
         return g_nExitDamaged;

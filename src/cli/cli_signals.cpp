@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli_signals.h"
 
+#include "mapped_region.h"
 #include "unfinished_files.h"
 
 #include <csignal>
@@ -25,5 +26,5 @@ void InstallInterruptHandlers() {
         sigaddset(&action.sa_mask, nSignal);
     for (int nSignal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(nSignal, &action, nullptr);
-    RemoveUnfinishedFilesOnBusError("unquelm-cli: an input file was cut short while it was read\n");
+    HandleBusErrors("unquelm-cli: bus error: a mapped file can no longer be read\n");
 }

@@ -27,28 +27,6 @@
 
 namespace {
 
-// A private empty folder for a test run, removed with what the run made in it (folders only).
-class CScratchFolder {
-public:
-    bool Create() {
-        std::string strTemplate = TempFolder() + "/unquelm-test-XXXXXX";
-        if (::mkdtemp(strTemplate.data()) == nullptr)
-            return false;
-        m_strPath = strTemplate;
-        return true;
-    }
-    ~CScratchFolder() {
-        if (!m_strPath.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_strPath, ec);
-        }
-    }
-    const std::string& Path() const { return m_strPath; }
-
-private:
-    std::string m_strPath;
-};
-
 bool IsProfileMode(int nMode) {
     return nMode == 3 || nMode == 4;
 }
@@ -249,17 +227,10 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
         reporter.PrintLine("warning: the password has characters that the ANSI code page of this locale (" +
                            std::to_string(nCodePage) + ") cannot hold; each is passed on as '?'");
 
-    // the folder the run writes to, with one separator at its end, as the extract page hands it on
-    CScratchFolder scratch;
+    // the folder the run writes to, with one separator at its end, as the extract page hands it on; a
+    // test writes nothing and makes no folder, so it has none and nothing of it can outlive a signal
     std::string strTarget;
-    if (bTest) {
-        // the zip unpacker makes the stored folders: they go to a private folder removed afterwards
-        if (!scratch.Create()) {
-            reporter.Report({ERunError::CannotCreate, TempFolder(), errno, {}});
-            return reporter.ExitCode();
-        }
-        strTarget = scratch.Path();
-    } else if (!bClean) {
+    if (!bClean && !bTest) {
         std::error_code ec;
         std::filesystem::create_directories(m_strOutput, ec);
         if (ec || !IsFolder(m_strOutput)) {
@@ -269,7 +240,7 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
         }
         strTarget = m_strOutput;
     }
-    if (!bClean && strTarget.back() != '/')
+    if (!strTarget.empty() && strTarget.back() != '/')
         strTarget += '/';
 
     project.m_strPassword = Utf8ToAnsi(strPassword, nCodePage);

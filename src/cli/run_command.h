@@ -60,6 +60,4 @@ private:
     bool m_bNoClobber = false;
     bool m_bKeepPaths = false;
     CWindowsKeyOptions m_windowsKeys;
-    // the folder the run writes to: the output folder, or for a test a private empty one
-    std::string m_strTarget;
 };

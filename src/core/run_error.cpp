@@ -58,6 +58,8 @@ std::string RunErrorText(const CRunError& error) {
     case ERunError::PayloadDamaged:
     case ERunError::ReadFailed:
         return std::string(g_szReadErrorText) + "\n" + error.strPath + ": " + strReason;
+    case ERunError::ImageChanged:
+        return std::string(g_szReadErrorText) + "\n" + error.strPath + ": " + g_szImageChanged;
     case ERunError::FilesDamaged:
         return std::string(g_szFilesDamagedText) + "\n" + error.strDetail;
     case ERunError::ArchiveDamaged:
@@ -104,6 +106,8 @@ std::string RunErrorReason(const CRunError& error) {
         return with("the payload header is damaged");
     case ERunError::PayloadDamaged:
         return with("the hidden files are damaged");
+    case ERunError::ImageChanged:
+        return g_szImageChanged;
     case ERunError::FilesDamaged:
         return with("damaged");
     case ERunError::ArchiveDamaged:

@@ -19,6 +19,7 @@ enum class ERunError {
     ProtectionUnavailable, // profile protection, and no data-protection service or keys here
     HeaderDamaged,         // the payload header cannot be decoded: a field lies beyond its length (detail: which)
     PayloadDamaged,        // a file stream is cut short or holds an impossible chunk length
+    ImageChanged,          // another program cut the carrier short while the run read it
     FilesDamaged,          // written files whose length differs from their declared size (detail: the names)
     ArchiveDamaged,        // the zip reader refused the archive or an entry (detail: its description)
     ReadFailed,            // the source could not be read (a device error)
@@ -37,6 +38,9 @@ struct CRunError {
 
     explicit operator bool() const { return eKind != ERunError::None; }
 };
+
+// The reason given for ImageChanged.
+inline constexpr char g_szImageChanged[] = "the image was changed while it was read";
 
 // The detail of a probe that refused a FIFO, device, socket or the like without reading it.
 inline constexpr char g_szNotRegularFile[] = "not a regular file";

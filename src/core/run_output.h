@@ -47,6 +47,9 @@ public:
     const unsigned char* FirstLasting() const {
         return m_lasting.empty() ? nullptr : static_cast<const unsigned char*>(m_lasting.front().iov_base);
     }
+    // Writes out the bytes gathered so far, those still read from where they lie included; Finish does
+    // it too. False when a write fails.
+    bool Flush();
     // Finishes the file. When as many bytes were written as nDeclared states (or none is stated) it
     // takes its name; otherwise it is damaged and takes DamagedName(name) instead, so that a short or
     // long file is never taken for the real one, and an existing file of the real name is left as it
@@ -70,7 +73,6 @@ private:
     bool m_bTestOnly;
     bool m_bNoClobber;
     std::unique_ptr<CHash> m_pHash;
-    bool Flush();
     // Counts and hashes bytes on their way out; false when nothing is to be written.
     bool Take(const void* pData, size_t nCount);
 

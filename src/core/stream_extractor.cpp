@@ -159,10 +159,15 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         });
         if (eCopy == EPipelineResult::ReadFailed || eCopy == EPipelineResult::Stopped)
             return 0;
-        if (eCopy == EPipelineResult::WriteFailed) {
-            ReportRunError({ERunError::CannotWrite, strFolderShown + strOutputName, output->LastError(), {}});
+        // a copy from a carrier cut short fails too: that is no fault of the output
+        if (eCopy == EPipelineResult::WriteFailed || !output->Flush()) {
+            if (!stream.ReportIfCut())
+                ReportRunError({ERunError::CannotWrite, strFolderShown + strOutputName, output->LastError(), {}});
             return 0;
         }
+        // the file takes its name only when the carrier still held every byte it was made of
+        if (stream.ReportIfCut())
+            return 0;
         const bool bFinished = output->Finish(entry.m_nSize);
         const std::string strPath = strFolderShown + output->Name();
         file.nWritten = output->BytesWritten();
@@ -182,5 +187,7 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         if (!run.options.bTestOnly)
             file.strOutput = strPath;
     }
+    if (stream.ReportIfCut())
+        return 0;
     return nResult && ReportDamagedFiles(run);
 }

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <unistd.h>
 
@@ -45,29 +44,4 @@ void RemoveUnfinishedFiles() {
     for (auto& slot : g_aSlots)
         if (slot.nState.load(std::memory_order_acquire) == 2)
             ::unlink(slot.szPath);
-}
-
-namespace {
-
-const char* g_szBusErrorMessage = nullptr;
-
-// Only async-signal-safe calls: write, unlink (inside RemoveUnfinishedFiles), signal and raise.
-extern "C" void EndOnBusError(int nSignal) {
-    if (g_szBusErrorMessage != nullptr) {
-        ssize_t nIgnored = ::write(STDERR_FILENO, g_szBusErrorMessage, std::strlen(g_szBusErrorMessage));
-        (void)nIgnored;
-    }
-    RemoveUnfinishedFiles();
-    std::signal(nSignal, SIG_DFL);
-    std::raise(nSignal);
-}
-
-} // namespace
-
-void RemoveUnfinishedFilesOnBusError(const char* szMessage) {
-    g_szBusErrorMessage = szMessage;
-    struct sigaction action {};
-    action.sa_handler = EndOnBusError;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGBUS, &action, nullptr);
 }

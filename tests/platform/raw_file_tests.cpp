@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -129,28 +130,58 @@ TEST(RawFileTest, ClosesWhenMovedAndDestroyed) {
     EXPECT_EQ(OpenDescriptors(), nBefore) << "destruction closes the file";
 }
 
-TEST(MappedRegionDeathTest, AFileCutShortUnderItsMappingRemovesTheUnfinishedFilesAndEndsTheProcess) {
+TEST(MappedRegionTest, AFileCutShortUnderItsMappingReadsAsZerosAndSaysSo) {
+    const auto nPage = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    CTempDir dir;
+    const std::string strCarrier = dir.File("carrier.png");
+    WriteFileBytes(strCarrier, std::string(3 * nPage, 'x'));
+    CRawFile carrier;
+    CMappedRegion region;
+    ASSERT_TRUE(carrier.OpenForReading(strCarrier));
+    ASSERT_TRUE(region.Map(carrier, static_cast<int64_t>(3 * nPage)));
+    const auto* pBytes = static_cast<const volatile unsigned char*>(region.Data());
+
+    // another program cuts the carrier inside its second page while it is read
+    std::filesystem::resize_file(strCarrier, nPage + 100);
+    EXPECT_EQ(pBytes[nPage + 99], 'x');
+    EXPECT_EQ(pBytes[nPage + 100], 0) << "inside the last page the cut bytes read as zeros, without a signal";
+    EXPECT_FALSE(region.WasCut()) << "only the file's length can tell that";
+    EXPECT_EQ(pBytes[2 * nPage + 5], 0) << "a page wholly past the end reads as zeros instead of raising SIGBUS";
+    EXPECT_TRUE(region.WasCut());
+    EXPECT_EQ(pBytes[3 * nPage - 1], 0);
+    EXPECT_EQ(pBytes[0], 'x') << "the pages before the cut keep their bytes";
+
+    // the pages made of zeros can be let go like the others, and another mapping starts uncut
+    region.Release(0, 3 * nPage);
+    EXPECT_EQ(pBytes[2 * nPage], 0);
+    CMappedRegion other;
+    ASSERT_TRUE(other.Map(carrier, static_cast<int64_t>(nPage)));
+    EXPECT_FALSE(other.WasCut());
+}
+
+TEST(MappedRegionDeathTest, ABusErrorOutsideTheMappingsRemovesTheUnfinishedFilesAndEndsTheProcess) {
+    const auto nPage = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
     CTempDir dir;
     const std::string strUnfinished = dir.File(".unquelm-part");
     std::ofstream(strUnfinished) << "half";
-    const std::string strCarrier = dir.File("carrier.png");
-    std::ofstream(strCarrier) << std::string(3 * 4096, 'x');
+    const std::string strFile = dir.File("other.bin");
+    std::ofstream(strFile) << std::string(3 * nPage, 'x');
 
     EXPECT_EXIT(
         {
             RegisterUnfinishedFile(strUnfinished);
-            RemoveUnfinishedFilesOnBusError("an input file was cut short\n");
-            CRawFile carrier;
-            CMappedRegion region;
-            if (!carrier.OpenForReading(strCarrier) || !region.Map(carrier, 3 * 4096))
+            HandleBusErrors("a bus error\n");
+            // a mapping this program did not make through CMappedRegion: nothing expects it to be cut
+            int nFd = ::open(strFile.c_str(), O_RDONLY);
+            void* pData = ::mmap(nullptr, 3 * nPage, PROT_READ, MAP_PRIVATE, nFd, 0);
+            if (nFd < 0 || pData == MAP_FAILED)
                 std::_Exit(1);
-            // another program cuts the carrier while it is read
-            std::filesystem::resize_file(strCarrier, 0);
-            volatile unsigned char c = static_cast<const unsigned char*>(region.Data())[2 * 4096];
+            std::filesystem::resize_file(strFile, 0);
+            volatile unsigned char c = static_cast<const unsigned char*>(pData)[2 * nPage];
             (void)c;
             std::_Exit(0);
         },
-        testing::KilledBySignal(SIGBUS), "an input file was cut short");
+        testing::KilledBySignal(SIGBUS), "a bus error");
     EXPECT_FALSE(std::filesystem::exists(strUnfinished));
 }
 
