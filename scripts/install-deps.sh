@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     clang libclang-rt-14-dev llvm
     qt6-base-dev libgl-dev
-    libcrypto++-dev libzip-dev libgraphicsmagick++1-dev graphicsmagick
+    libcrypto++-dev libzip-dev libgraphicsmagick++1-dev graphicsmagick libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     openssl zip unzip fp-utils xvfb xauth
     libcli11-dev parallel hyperfine libimage-exiftool-perl time
