@@ -43,8 +43,11 @@ trap 'exit 129' HUP
 # the server opens the pipe for writing as it starts; reading it waits for the number, or for the end
 # of the pipe when the server fails before writing one
 mkfifo "$work/displayfd"
+# -noreset: a server resets when its last client leaves, and a client connecting meanwhile is refused;
+# the check below, and tools that set a property and leave (the accessibility bus launcher), are such
+# clients
 # shellcheck disable=SC2086 # the server arguments are words
-Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$work/displayfd" 2>"$work/server.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset $server_args 3>"$work/displayfd" 2>"$work/server.log" &
 server_pid=$!
 display=
 read -r -t 60 display <"$work/displayfd" || true
@@ -73,4 +76,8 @@ status=0
 command_pid=$!
 wait "$command_pid" || status=$?
 command_pid=
+if [[ $status -ne 0 && -s $work/server.log ]]; then
+    echo "with-xvfb.sh: the command ended with status $status; the X server said:" >&2
+    cat "$work/server.log" >&2
+fi
 exit "$status"
