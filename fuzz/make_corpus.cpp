@@ -64,6 +64,14 @@ void WriteImageProbeCorpus(const std::filesystem::path& root) {
         WriteFileBytes((folder / szImage).string(), std::string(1, '\0') + strImage);
         WriteFileBytes((folder / (std::string(szImage) + "-payload")).string(), std::string(1, '\1') + strImage);
     }
+    // decoded as the preview too: PNGs read row by row
+    for (const char* szImage : {"rgba16-interlaced.png", "palette8-trns.png", "grey1.png", "grey4-trns.png",
+                                "damaged-crc.png", "rgb8-interlaced-1x6.png"}) {
+        std::string strImage = ReadFileBytes(TestDataPath(std::string("png-kinds/") + szImage));
+        WriteFileBytes((folder / (std::string("preview-") + szImage)).string(), std::string(1, '\2') + strImage);
+    }
+    WriteFileBytes((folder / "preview-image.jpg").string(),
+                   std::string(1, '\3') + ReadFileBytes(TestDataPath("image.jpg")));
 }
 
 // Protected payloads: a provider byte (mode 1 to 4) and a carrier protected with the password "fuzz".

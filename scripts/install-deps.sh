@@ -8,9 +8,9 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     clang clang-format libclang-rt-14-dev llvm
     qt6-base-dev libgl-dev
-    libcrypto++-dev libzip-dev libgraphicsmagick++1-dev graphicsmagick
+    libcrypto++-dev libzip-dev libgraphicsmagick++1-dev graphicsmagick libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    openssl zip unzip fp-utils xvfb xauth
+    openssl zip unzip fp-utils xvfb xauth x11-utils
     libcli11-dev parallel hyperfine libimage-exiftool-perl time
     scdoc man-db librsvg2-bin xdg-utils desktop-file-utils appstream lintian
     bash-completion zsh fish

@@ -19,7 +19,7 @@ out=docs/screenshots
 mkdir -p "$out"
 
 shoot() { # SUFFIX [--dark], with the environment given before the call
-    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1200x24" "$program" "$out" "$@"
+    QT_QPA_PLATFORM=xcb scripts/with-xvfb.sh -s "-screen 0 1600x1200x24" "$program" "$out" "$@"
 }
 shoot ""
 shoot -dark --dark

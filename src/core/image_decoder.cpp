@@ -11,6 +11,27 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace {
+
+// Lets the mapped image's pages go behind a read that goes through them in order, in steps of a few MiB:
+// a large image decoded row by row then keeps no more than a step of its bytes in the process.
+struct SReleaseBehind {
+    const CMappedRegion* pRegion;
+    size_t nReleased;
+
+    static void Passed(void* pContext, size_t nOffset) {
+        constexpr size_t nStep = size_t{8} << 20;
+        auto* pThis = static_cast<SReleaseBehind*>(pContext);
+        if (nOffset >= pThis->nReleased + nStep) {
+            nOffset -= nOffset % nStep;
+            pThis->pRegion->Release(pThis->nReleased, nOffset - pThis->nReleased);
+            pThis->nReleased = nOffset;
+        }
+    }
+};
+
+} // namespace
+
 // The decoded pixels, held by the module until released.
 struct CImageDecoder::SPixels {
     const SImageCodec* pCodec;
@@ -90,12 +111,14 @@ bool CImageDecoder::ReadFile(const std::string& strPath, bool bPixels, CRunError
     file.Close();
 
     std::string strWhy;
-    if (!Read(region.Data(), region.Length(), bPixels, strWhy))
+    SReleaseBehind releaseBehind{&region, 0};
+    if (!Read(region.Data(), region.Length(), bPixels, strWhy, SReleaseBehind::Passed, &releaseBehind))
         return fail(0, strWhy);
     return true;
 }
 
-bool CImageDecoder::Read(const void* pData, size_t nLength, bool bPixels, std::string& strWhy) {
+bool CImageDecoder::Read(const void* pData, size_t nLength, bool bPixels, std::string& strWhy,
+                         PfnImageBytesPassed pfnPassed, void* pContext) {
     m_pPixels.reset();
     const SImageCodec* pCodec = m_pLoader->Codec();
     if (pCodec == nullptr) {
@@ -105,7 +128,8 @@ bool CImageDecoder::Read(const void* pData, size_t nLength, bool bPixels, std::s
     SImageFacts facts;
     void* pHandle = nullptr;
     const char* szWhy = "";
-    if (!pCodec->pfnRead(pData, nLength, m_nHintWidth, m_nHintHeight, &facts, bPixels ? &pHandle : nullptr, &szWhy)) {
+    if (!pCodec->pfnRead(pData, nLength, m_nHintWidth, m_nHintHeight, pfnPassed, pContext, &facts,
+                         bPixels ? &pHandle : nullptr, &szWhy)) {
         strWhy = szWhy;
         return false;
     }

@@ -35,8 +35,10 @@ public:
     bool PingFromMemory(const void* pData, size_t nLength);
     bool LoadFromMemory(const void* pData, size_t nLength);
 
-    // Lets Load decode a JPEG at a reduced size that is still at least nWidth x nHeight (libjpeg scales
-    // by 1/2, 1/4 or 1/8 while decoding); 0 x 0, the default, decodes every pixel. Other formats are
+    // Lets Load decode a JPEG or a PNG at a reduced size that is still at least nWidth x nHeight: libjpeg
+    // scales a JPEG by 1/2, 1/4 or 1/8 while decoding; a PNG is decoded a row at a time, each averaged
+    // into the reduced pixels as it comes, across and down by whole factors of their own (its pixels then
+    // need not keep the image's proportions). 0 x 0, the default, decodes every pixel. Other formats are
     // always decoded in full.
     void SetSizeHint(int32_t nWidth, int32_t nHeight);
 
@@ -66,7 +68,9 @@ public:
 private:
     struct SPixels;
     // Reads the image's bytes: only its facts when bPixels is false; empty strWhy after a success.
-    bool Read(const void* pData, size_t nLength, bool bPixels, std::string& strWhy);
+    // pfnPassed (with pContext) learns how far a read going through the bytes in order has come.
+    bool Read(const void* pData, size_t nLength, bool bPixels, std::string& strWhy,
+              void (*pfnPassed)(void*, size_t) = nullptr, void* pContext = nullptr);
     bool ReadFile(const std::string& strPath, bool bPixels, CRunError* pError);
 
     CImageCodecLoader* m_pLoader;

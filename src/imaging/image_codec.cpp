@@ -2,8 +2,10 @@
 // The image library module: reads carrier images with GraphicsMagick, behind the table declared in
 // image_codec_api.h. The format is recognised from the content, and only the seven carrier formats
 // are read. Ping learns the size and format without decoding a pixel; a read with pixels decodes them,
-// a JPEG at a reduced size when a size hint allows it, and the decoded pixels can be scaled in place.
+// a JPEG at a reduced size when a size hint allows it, a PNG then row by row into a reduced image (the
+// library would hold the whole image), and the decoded pixels can be scaled in place.
 #include "image_codec_api.h"
+#include "png_row_reader.h"
 
 #include <magick/api.h>
 
@@ -120,8 +122,53 @@ bool WithinSizeLimits(const Image& image) {
     return nColumns <= g_nMaxImageSide && nRows <= g_nMaxImageSide && nColumns * nRows <= g_nMaxImagePixels;
 }
 
-bool ReadImage(const void* pData, size_t nLength, int32_t nHintWidth, int32_t nHintHeight, SImageFacts* pFacts,
-               void** ppPixels, const char** pszWhy) {
+void SetFacts(const char* szFormat, int64_t nWidth, int64_t nHeight, int64_t nPixelWidth, int64_t nPixelHeight,
+              SImageFacts* pFacts) {
+    // the names of the allowed formats are short; a longer one would be cut
+    const size_t nFormatLength = std::min(std::strlen(szFormat), sizeof pFacts->szFormat - 1);
+    std::memcpy(pFacts->szFormat, szFormat, nFormatLength);
+    pFacts->szFormat[nFormatLength] = '\0';
+    pFacts->nWidth = static_cast<int32_t>(nWidth);
+    pFacts->nHeight = static_cast<int32_t>(nHeight);
+    pFacts->nPixelWidth = static_cast<int32_t>(nPixelWidth);
+    pFacts->nPixelHeight = static_cast<int32_t>(nPixelHeight);
+}
+
+// Decodes a PNG reduced to no less than nHintWidth x nHintHeight, its rows averaged as they come, and
+// hands the reduced pixels over as the library's image, so that they are exported and scaled as any other.
+bool ReadReducedPngImage(const void* pData, size_t nLength, int32_t nHintWidth, int32_t nHintHeight,
+                         PfnImageBytesPassed pfnPassed, void* pContext, SImageFacts* pFacts, void** ppPixels,
+                         const char** pszWhy) {
+    SReducedPng png;
+    switch (ReadReducedPng(pData, nLength, nHintWidth, nHintHeight, {g_nMaxImageSide, g_nMaxImagePixels}, pfnPassed,
+                           pContext, &png)) {
+    case EPngRead::Decoded:
+        break;
+    case EPngRead::TooLarge:
+        *pszWhy = g_szTooLarge;
+        return false;
+    case EPngRead::NotDecoded:
+        return false;
+    }
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    Image* pImage =
+        ConstituteImage(static_cast<unsigned long>(png.nReducedWidth), static_cast<unsigned long>(png.nReducedHeight),
+                        "RGBA", ShortPixel, png.arrRgba.data(), &exception);
+    DestroyExceptionInfo(&exception);
+    if (pImage == nullptr)
+        return false;
+    // an opaque image exports its pixels as the library's own PNG reading would
+    pImage->matte = png.bAlpha ? MagickTrue : MagickFalse;
+    SetFacts("PNG", png.nWidth, png.nHeight, png.nReducedWidth, png.nReducedHeight, pFacts);
+    *ppPixels = pImage;
+    *pszWhy = "";
+    return true;
+}
+
+bool ReadImage(const void* pData, size_t nLength, int32_t nHintWidth, int32_t nHintHeight,
+               PfnImageBytesPassed pfnPassed, void* pContext, SImageFacts* pFacts, void** ppPixels,
+               const char** pszWhy) {
     *pszWhy = g_szNotAnImage;
     if (nLength == 0)
         return false;
@@ -131,10 +178,14 @@ bool ReadImage(const void* pData, size_t nLength, int32_t nHintWidth, int32_t nH
         strFormat = "TGA";
     if (!IsAllowedFormat(strFormat))
         return false;
-    std::string strSizeHint;
-    if (nHintWidth > 0 && nHintHeight > 0)
-        strSizeHint = std::to_string(nHintWidth) + "x" + std::to_string(nHintHeight);
     const bool bPixels = ppPixels != nullptr;
+    const bool bHint = nHintWidth > 0 && nHintHeight > 0;
+    if (bPixels && bHint && strFormat == "PNG")
+        return ReadReducedPngImage(pData, nLength, nHintWidth, nHintHeight, pfnPassed, pContext, pFacts, ppPixels,
+                                   pszWhy);
+    std::string strSizeHint;
+    if (bHint)
+        strSizeHint = std::to_string(nHintWidth) + "x" + std::to_string(nHintHeight);
     CImagePtr pImage = ReadFirstFrame(pData, nLength, strFormat, bPixels, strSizeHint);
     if (!pImage)
         return false;
@@ -142,14 +193,7 @@ bool ReadImage(const void* pData, size_t nLength, int32_t nHintWidth, int32_t nH
         *pszWhy = g_szTooLarge;
         return false;
     }
-    // the names of the allowed formats are short; a longer one would be cut
-    const size_t nFormatLength = std::min(std::strlen(pImage->magick), sizeof pFacts->szFormat - 1);
-    std::memcpy(pFacts->szFormat, pImage->magick, nFormatLength);
-    pFacts->szFormat[nFormatLength] = '\0';
-    pFacts->nWidth = static_cast<int32_t>(OwnColumns(*pImage));
-    pFacts->nHeight = static_cast<int32_t>(OwnRows(*pImage));
-    pFacts->nPixelWidth = static_cast<int32_t>(pImage->columns);
-    pFacts->nPixelHeight = static_cast<int32_t>(pImage->rows);
+    SetFacts(pImage->magick, OwnColumns(*pImage), OwnRows(*pImage), pImage->columns, pImage->rows, pFacts);
     if (bPixels)
         *ppPixels = pImage.release();
     *pszWhy = "";

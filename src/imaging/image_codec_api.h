@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr uint32_t g_nImageCodecVersion = 1;
+inline constexpr uint32_t g_nImageCodecVersion = 2;
 
 // The one symbol the module exports: a function that initialises the image library (once, whatever
 // the thread) and returns the table.
@@ -24,14 +24,22 @@ struct SImageFacts {
     char szFormat[32] = {}; // the decoder's name of the format ("PNG", "BMP", ...)
 };
 
+// Told, while a read goes through the image's bytes in order, that the bytes before nOffset will not be
+// read again, so that the caller can let their pages go.
+using PfnImageBytesPassed = void (*)(void* pContext, size_t nOffset);
+
 struct SImageCodec {
     uint32_t nVersion;
     // Reads the first frame of the image in [pData, pData + nLength): only its facts when ppPixels is
     // null, else its pixels too, given back as a handle for pfnGetRgba and pfnRelease. When nHintWidth
-    // and nHintHeight are positive, a JPEG is decoded at a reduced size no smaller than them. True on
-    // success; else *pszWhy says why (a text the module keeps for the life of the process).
-    bool (*pfnRead)(const void* pData, size_t nLength, int32_t nHintWidth, int32_t nHintHeight, SImageFacts* pFacts,
-                    void** ppPixels, const char** pszWhy);
+    // and nHintHeight are positive, a JPEG is decoded at a reduced size no smaller than them, and a PNG
+    // row by row into a reduced size no smaller than them (across and down by factors of their own).
+    // pfnPassed, when not null, is called with pContext as a read that goes through the bytes in order
+    // leaves them behind. True on success; else *pszWhy says why (a text the module keeps for the life of
+    // the process).
+    bool (*pfnRead)(const void* pData, size_t nLength, int32_t nHintWidth, int32_t nHintHeight,
+                    PfnImageBytesPassed pfnPassed, void* pContext, SImageFacts* pFacts, void** ppPixels,
+                    const char** pszWhy);
     // Copies the decoded pixels into pRgba as 8-bit R, G, B, A, rows from top to bottom: nLength must be
     // nPixelWidth x nPixelHeight x 4. False when the library cannot give them.
     bool (*pfnGetRgba)(const void* pPixels, uint8_t* pRgba, size_t nLength);

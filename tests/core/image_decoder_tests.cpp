@@ -85,7 +85,7 @@ TEST(ImageDecoderTest, PingGivesTheSizeAndFormatTheDecodeGivesWithoutDecodingPix
     }
 }
 
-TEST(ImageDecoderTest, ASizeHintDecodesAJpegSmallerAndNoOtherFormat) {
+TEST(ImageDecoderTest, ASizeHintDecodesAJpegAndAPngSmallerAndNoOtherFormat) {
     CImageDecoder jpeg;
     jpeg.SetSizeHint(5, 3);
     ASSERT_TRUE(jpeg.Load(TestDataPath("image.jpg")));
@@ -101,7 +101,17 @@ TEST(ImageDecoderTest, ASizeHintDecodesAJpegSmallerAndNoOtherFormat) {
     EXPECT_EQ(half.PixelWidth(), 20) << "never smaller than the hint";
     EXPECT_EQ(half.PixelHeight(), 15);
 
-    for (const char* szFile : {"image.png", "image.bmp", "image.tga"}) {
+    // a PNG is decoded row by row into blocks: 40 / 7 = 5 columns and 30 / 4 = 7 rows to a block
+    CImageDecoder png;
+    png.SetSizeHint(7, 4);
+    ASSERT_TRUE(png.Load(TestDataPath("image.png")));
+    EXPECT_EQ(png.Width(), 40) << "the image's own size is kept";
+    EXPECT_EQ(png.Height(), 30);
+    EXPECT_EQ(png.PixelWidth(), 8);
+    EXPECT_EQ(png.PixelHeight(), 4);
+    EXPECT_EQ(png.GetRgba().size(), 8u * 4u * 4u);
+
+    for (const char* szFile : {"image.bmp", "image.tga", "image.gif"}) {
         CImageDecoder other;
         other.SetSizeHint(5, 3);
         ASSERT_TRUE(other.Load(TestDataPath(szFile))) << szFile;
@@ -148,6 +158,167 @@ TEST(ImageDecoderTest, ScalingThePixelsKeepsThePictureAndTheImagesOwnSize) {
     ASSERT_TRUE(decoded.Load(TestDataPath("image.png")));
     EXPECT_FALSE(decoded.ScalePixels(0, 5));
     EXPECT_EQ(decoded.PixelWidth(), 40) << "a refused scaling leaves the pixels as they were";
+}
+
+// The PNG kinds of tests/data/png-kinds, each 37 x 23 pixels unless its name says otherwise.
+const char* const g_aPngKinds[] = {
+    "rgb8.png",
+    "rgb16.png",
+    "rgba8.png",
+    "rgba16.png",
+    "grey1.png",
+    "grey2.png",
+    "grey4.png",
+    "grey8.png",
+    "grey16.png",
+    "grey-alpha8.png",
+    "grey-alpha16.png",
+    "palette1.png",
+    "palette2.png",
+    "palette4.png",
+    "palette8.png",
+    "palette8-trns.png",
+    "grey4-trns.png",
+    "grey8-trns.png",
+    "rgb8-trns.png",
+    "rgb16-trns.png",
+    "rgb8-gamma.png",
+    "rgb8-interlaced.png",
+    "rgba16-interlaced.png",
+    "grey1-interlaced.png",
+    "palette4-interlaced.png",
+    "rgb8-interlaced-1x1.png",
+    "rgb8-interlaced-3x1.png",
+    "rgb8-interlaced-1x6.png",
+    "rgb8-interlaced-5x3.png",
+    "gm-grey.png",
+    "gm-rgb16-interlaced.png",
+    "gm-palette-trns.png",
+    "damaged-crc.png",
+};
+
+std::string PngKindPath(const std::string& strName) {
+    return TestDataPath("png-kinds/" + strName);
+}
+
+// Where two RGBA pictures of the same size first differ, or empty when they are the same.
+std::string FirstDifference(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual, int nWidth) {
+    if (expected.size() != actual.size())
+        return "sizes " + std::to_string(expected.size()) + " and " + std::to_string(actual.size());
+    for (size_t i = 0; i < expected.size(); i += 4) {
+        if (!std::equal(&expected[i], &expected[i] + 4, &actual[i])) {
+            std::string strText = "pixel " + std::to_string(i / 4 % size_t(nWidth)) + "," +
+                                  std::to_string(i / 4 / size_t(nWidth)) + ": expected";
+            for (size_t c = 0; c < 4; ++c)
+                strText += " " + std::to_string(expected[i + c]);
+            strText += ", read";
+            for (size_t c = 0; c < 4; ++c)
+                strText += " " + std::to_string(actual[i + c]);
+            return strText;
+        }
+    }
+    return {};
+}
+
+TEST(PngPreviewTest, EveryKindOfPngReadRowByRowGivesThePixelsOfTheFullDecode) {
+    for (const char* szKind : g_aPngKinds) {
+        SCOPED_TRACE(szKind);
+        CImageDecoder full;
+        ASSERT_TRUE(full.Load(PngKindPath(szKind)));
+        // a hint larger than the image: read row by row, every pixel kept
+        CImageDecoder rows;
+        rows.SetSizeHint(100, 100);
+        ASSERT_TRUE(rows.Load(PngKindPath(szKind)));
+        EXPECT_EQ(rows.DecoderFormat(), "PNG");
+        EXPECT_EQ(rows.Width(), full.Width());
+        EXPECT_EQ(rows.Height(), full.Height());
+        ASSERT_EQ(rows.PixelWidth(), full.Width());
+        ASSERT_EQ(rows.PixelHeight(), full.Height());
+        std::vector<uint8_t> expected = full.GetRgba();
+        if (std::string(szKind) == "rgb8-trns.png") {
+            // the library's full decode leaves the tRNS colour of an 8-bit RGB image opaque (that of a
+            // 16-bit one it makes transparent); read row by row it is transparent, as PNG defines it
+            for (size_t i = 0; i < expected.size(); i += 4)
+                if (expected[i] == 0 && expected[i + 1] == 0 && expected[i + 2] == 255)
+                    expected[i + 3] = 0;
+        }
+        EXPECT_EQ(FirstDifference(expected, rows.GetRgba(), full.Width()), "");
+    }
+}
+
+TEST(PngPreviewTest, AReducedPngAveragesEachBlockWithTransparentColoursLeftOut) {
+    // 7 x 2 pixels reduced to 2 x 1: 3 columns to a block, the last block taking the column left over
+    CImageDecoder blocks;
+    blocks.SetSizeHint(2, 1);
+    ASSERT_TRUE(blocks.Load(PngKindPath("blocks.png")));
+    ASSERT_EQ(blocks.PixelWidth(), 2);
+    ASSERT_EQ(blocks.PixelHeight(), 1);
+    // four opaque red pixels and two transparent green ones: red, two thirds opaque; two columns of grey
+    // 100 and two of grey 200: grey 150
+    const std::vector<uint8_t> expected = {255, 0, 0, 170, 150, 150, 150, 255};
+    EXPECT_EQ(FirstDifference(expected, blocks.GetRgba(), 2), "");
+}
+
+TEST(PngPreviewTest, AnInterlacedPngReducesToTheSameBlocksAsItsPlainTwin) {
+    const std::pair<const char*, const char*> twins[] = {{"rgb8.png", "rgb8-interlaced.png"},
+                                                         {"rgba16.png", "rgba16-interlaced.png"},
+                                                         {"palette4.png", "palette4-interlaced.png"},
+                                                         {"grey1.png", "grey1-interlaced.png"}};
+    for (const auto& [szPlain, szInterlaced] : twins) {
+        SCOPED_TRACE(szInterlaced);
+        CImageDecoder plain;
+        plain.SetSizeHint(9, 6);
+        ASSERT_TRUE(plain.Load(PngKindPath(szPlain)));
+        CImageDecoder interlaced;
+        interlaced.SetSizeHint(9, 6);
+        ASSERT_TRUE(interlaced.Load(PngKindPath(szInterlaced)));
+        ASSERT_EQ(interlaced.PixelWidth(), 9);
+        ASSERT_EQ(interlaced.PixelHeight(), 7);
+        EXPECT_EQ(FirstDifference(plain.GetRgba(), interlaced.GetRgba(), 9), "");
+    }
+}
+
+TEST(PngPreviewTest, ALargePngPreviewedRowByRowLooksLikeTheFullDecodeScaledDown) {
+    // 1600 x 1200, 16-bit, interlaced, a transparent disc; drawn at 228 x 171 in the image page's box
+    const std::string strPath = PngKindPath("gm-large-interlaced.png");
+    CImageDecoder full;
+    ASSERT_TRUE(full.Load(strPath));
+    ASSERT_TRUE(full.ScalePixels(228, 171));
+    CImageDecoder rows;
+    rows.SetSizeHint(228, 204);
+    ASSERT_TRUE(rows.Load(strPath));
+    EXPECT_LT(rows.PixelWidth(), 1600) << "decoded into blocks as the rows came";
+    ASSERT_TRUE(rows.ScalePixels(228, 171));
+    const std::vector<uint8_t> expected = full.GetRgba();
+    const std::vector<uint8_t> actual = rows.GetRgba();
+    ASSERT_EQ(actual.size(), expected.size());
+    // compared as they are seen: colours weighted by their opacity
+    double dDifference = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const size_t nAlpha = i / 4 * 4 + 3;
+        dDifference += i == nAlpha ? std::abs(expected[i] - actual[i])
+                                   : std::abs(expected[i] * expected[nAlpha] - actual[i] * actual[nAlpha]) / 255.0;
+    }
+    EXPECT_LT(dDifference / double(expected.size()), 1.0) << "mean difference per sample";
+}
+
+TEST(PngPreviewTest, ADamagedOrOversizedPngIsNoPreview) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"damaged-cut.png", "not an image this program reads"},
+        {"claims-65536x2.png", "the image is too large"},
+        {"claims-9000x9000.png", "the image is too large"},
+    };
+    for (const auto& [szKind, szDetail] : rows) {
+        SCOPED_TRACE(szKind);
+        CImageDecoder full;
+        EXPECT_FALSE(full.Load(PngKindPath(szKind))) << "the full decode refuses it too";
+        CImageDecoder decoder;
+        decoder.SetSizeHint(228, 204);
+        CRunError error;
+        EXPECT_FALSE(decoder.Load(PngKindPath(szKind), &error));
+        EXPECT_EQ(error.strDetail, szDetail);
+        EXPECT_FALSE(decoder.IsValid());
+    }
 }
 
 TEST(ImageDecoderTest, TheLibraryLeavesTheSignalHandlersAlone) {
