@@ -85,11 +85,12 @@ std::string InsideName(std::string strText) {
 
 // The list of --files-from is only standard input or the password file, never a file the run made.
 void KeepListsInside(std::vector<std::string>& args) {
-    for (size_t i = 0; i < args.size(); ++i)
+    for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--files-from" && i + 1 < args.size() && args[i + 1] != "-")
             args[i + 1] = "password";
         else if (args[i].rfind("--files-from=", 0) == 0 && args[i] != "--files-from=-")
             args[i] = "--files-from=password";
+    }
 }
 
 // Every file below the folder with its bytes (folders as "/"), to tell whether a run changed it.
@@ -203,9 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         strPassword = InsideName(strPassword);
     }
     // a password line over 64 KiB; not for info, where the text is a list of files to examine
-    if ((nSetup & 32) != 0 && nCommand != 0 && !strPassword.empty())
+    if ((nSetup & 32) != 0 && nCommand != 0 && !strPassword.empty()) {
         while (strPassword.size() <= 64 * 1024)
             strPassword += strPassword;
+    }
 
     const size_t nCarrier = nSetup & 7;
     work.Prepare(nCarrier == 0 ? nullptr : &carriers[nCarrier], strPassword, (nSetup & 16) != 0);

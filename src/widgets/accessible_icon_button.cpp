@@ -8,8 +8,9 @@
 namespace {
 
 QAccessibleInterface* IconButtonFactory(const QString& strClass, QObject* pObject) {
-    if (strClass == QLatin1String("CIconButton") && pObject != nullptr && pObject->isWidgetType())
+    if (strClass == QLatin1String("CIconButton") && pObject != nullptr && pObject->isWidgetType()) {
         return new CAccessibleIconButton(static_cast<CIconButton*>(pObject));
+    }
     return nullptr;
 }
 
@@ -17,8 +18,9 @@ QAccessibleInterface* IconButtonFactory(const QString& strClass, QObject* pObjec
 QString WithoutMnemonic(const QString& strCaption) {
     QString strResult;
     for (qsizetype i = 0; i < strCaption.size(); ++i) {
-        if (strCaption[i] == QLatin1Char('&') && i + 1 < strCaption.size())
+        if (strCaption[i] == QLatin1Char('&') && i + 1 < strCaption.size()) {
             ++i;
+        }
         strResult += strCaption[i];
     }
     return strResult;
@@ -42,9 +44,11 @@ CIconButton* CAccessibleIconButton::Button() const {
 
 QList<QMenu*> CAccessibleIconButton::OpenMenus() const {
     QList<QMenu*> arrMenus;
-    for (QMenu* pMenu : Button()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
-        if (pMenu->isVisible())
+    for (QMenu* pMenu : Button()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        if (pMenu->isVisible()) {
             arrMenus.push_back(pMenu);
+        }
+    }
     return arrMenus;
 }
 
@@ -53,8 +57,9 @@ QAccessible::Role CAccessibleIconButton::role() const {
 }
 
 QString CAccessibleIconButton::text(QAccessible::Text eText) const {
-    if (eText == QAccessible::Name && Button()->accessibleName().isEmpty())
+    if (eText == QAccessible::Name && Button()->accessibleName().isEmpty()) {
         return WithoutMnemonic(Button()->text());
+    }
     return QAccessibleWidget::text(eText);
 }
 
@@ -76,21 +81,24 @@ QAccessibleInterface* CAccessibleIconButton::child(int nIndex) const {
 }
 
 int CAccessibleIconButton::indexOfChild(const QAccessibleInterface* pChild) const {
-    if (pChild == nullptr)
+    if (pChild == nullptr) {
         return -1;
+    }
     return static_cast<int>(OpenMenus().indexOf(qobject_cast<QMenu*>(pChild->object())));
 }
 
 QStringList CAccessibleIconButton::actionNames() const {
     QStringList arrNames;
-    if (Button()->isEnabled())
+    if (Button()->isEnabled()) {
         arrNames << (Button()->OpensMenu() ? showMenuAction() : pressAction());
+    }
     return arrNames + QAccessibleWidget::actionNames();
 }
 
 void CAccessibleIconButton::doAction(const QString& strAction) {
-    if (!Button()->isEnabled())
+    if (!Button()->isEnabled()) {
         return;
+    }
     if (strAction == pressAction() || strAction == showMenuAction()) {
         Button()->click();
         return;

@@ -6,8 +6,9 @@
 namespace {
 
 QAccessibleInterface* LinkLabelFactory(const QString& strClass, QObject* pObject) {
-    if (strClass == QLatin1String("CLinkLabel") && pObject != nullptr && pObject->isWidgetType())
+    if (strClass == QLatin1String("CLinkLabel") && pObject != nullptr && pObject->isWidgetType()) {
         return new CAccessibleLinkLabel(static_cast<CLinkLabel*>(pObject));
+    }
     return nullptr;
 }
 
@@ -28,10 +29,12 @@ CLinkLabel* CAccessibleLinkLabel::Label() const {
 }
 
 QString CAccessibleLinkLabel::text(QAccessible::Text eText) const {
-    if (eText == QAccessible::Name && Label()->accessibleName().isEmpty())
+    if (eText == QAccessible::Name && Label()->accessibleName().isEmpty()) {
         return Label()->LinkText();
-    if (eText == QAccessible::Value)
+    }
+    if (eText == QAccessible::Value) {
         return QString::fromStdString(Label()->Target());
+    }
     return QAccessibleWidget::text(eText);
 }
 

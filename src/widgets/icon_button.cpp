@@ -28,9 +28,10 @@ void DrawEmbossed(QPainter& painter, const QPoint& at, const QPixmap& pixmap) {
     for (int nY = 0; nY < image.height(); ++nY) {
         const QRgb* pSrc = reinterpret_cast<const QRgb*>(image.constScanLine(nY));
         QRgb* pDst = reinterpret_cast<QRgb*>(mask.scanLine(nY));
-        for (int nX = 0; nX < image.width(); ++nX)
+        for (int nX = 0; nX < image.width(); ++nX) {
             if (qAlpha(pSrc[nX]) >= 128 && qGray(pSrc[nX]) < 192)
                 pDst[nX] = qRgba(0, 0, 0, 255);
+        }
     }
     auto tinted = [&mask](const QColor& color) {
         QImage out = mask;

@@ -76,9 +76,10 @@ CIconMenuEntry CIconMenu::EntryAt(const QMenu* pMenu, int nPosition) {
 CIconMenuEntry CIconMenu::EntryFor(const QMenu* pMenu, uint32_t nCommandId) {
     if (pMenu == nullptr)
         return CIconMenuEntry();
-    for (const QAction* pAction : pMenu->actions())
+    for (const QAction* pAction : pMenu->actions()) {
         if (CommandId(pAction) == nCommandId)
             return EntryOf(pMenu, pAction);
+    }
     return CIconMenuEntry();
 }
 
@@ -180,9 +181,10 @@ uint32_t CIconMenu::FindMnemonic(const QMenu* pMenu, QChar ch, uint32_t nFlags) 
     for (int nPosition = 0; nPosition < nCount; ++nPosition) {
         const QString strCaption = EntryAt(pMenu, nPosition).CaptionText().toUpper();
         // an "&" marks the next character, unless it is the second of a doubled "&&"
-        for (int i = int(strCaption.size()) - 2; i >= 0; --i)
+        for (int i = int(strCaption.size()) - 2; i >= 0; --i) {
             if (strCaption[i] == u'&' && strCaption[i + 1] == chUpper && (i == 0 || strCaption[i - 1] != u'&'))
                 return MNC_EXECUTE << 16 | uint32_t(nPosition);
+        }
     }
     return 0;
 }

@@ -76,18 +76,21 @@ QColor ReadableOn(const QColor& crText, const QColor& crBackground, const QColor
         const QColor mixed((from.red() * (10 - nTenths) + to.red() * nTenths) / 10,
                            (from.green() * (10 - nTenths) + to.green() * nTenths) / 10,
                            (from.blue() * (10 - nTenths) + to.blue() * nTenths) / 10);
-        if (ContrastRatio(mixed, crBackground) >= 4.5)
+        if (ContrastRatio(mixed, crBackground) >= 4.5) {
             return mixed;
+        }
     }
     return to;
 }
 
 bool IsKeyboardFocus(const QFocusEvent* pEvent, bool bWasKeyboardFocus) {
     const Qt::FocusReason eReason = pEvent->reason();
-    if (eReason == Qt::ActiveWindowFocusReason || eReason == Qt::PopupFocusReason)
+    if (eReason == Qt::ActiveWindowFocusReason || eReason == Qt::PopupFocusReason) {
         return bWasKeyboardFocus;
-    if (pEvent->lostFocus())
+    }
+    if (pEvent->lostFocus()) {
         return false;
+    }
     return eReason == Qt::TabFocusReason || eReason == Qt::BacktabFocusReason || eReason == Qt::ShortcutFocusReason;
 }
 

@@ -102,11 +102,12 @@ TEST_F(IconMenuTest, PreparedItemsMeasureTwentyAndSeparatorsEight) {
                                   metrics.horizontalAdvance("About"), metrics.horizontalAdvance("Exit")});
     const int nShortcut = metrics.horizontalAdvance("Alt+F4");
     const QList<QAction*> actions = menu.actions();
-    for (QAction* pAction : actions)
+    for (QAction* pAction : actions) {
         if (pAction->isSeparator())
             EXPECT_EQ(CIconMenu::MeasureEntry(pAction), QSize(42, 8));
         else
             EXPECT_EQ(CIconMenu::MeasureEntry(pAction), QSize(nWidest + nShortcut + 42, 20));
+    }
     EXPECT_EQ(CIconMenu::TextTable().at(1005), "E&xit\tAlt+F4");
 }
 

@@ -236,8 +236,7 @@ TEST_F(ImagePreviewFileTest, DecodesOnAnotherThreadWhileTheWindowGoesOn) {
     EXPECT_EQ(preview.ImageHeight(), 2000);
     EXPECT_EQ(BoundsOf(Render(preview), kFace), QRect(1, 1, 228, 204));
     bool bHandled = false;
-    QTimer::singleShot(
-        0, &preview, [&] { bHandled = true; });
+    QTimer::singleShot(0, &preview, [&] { bHandled = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return bHandled; })) << "the window's events are handled meanwhile";
     EXPECT_TRUE(decoded.isEmpty());
 

@@ -187,8 +187,9 @@ TEST(LinkLabelTest, TheLinkColourIsThePalettesAndReadsOnADarkWindow) {
         QColor crDrawn;
         for (int nY = link.textSize.height() - 1; nY >= 0 && !crDrawn.isValid(); --nY) {
             const QColor crFirst = Pixel(image, 1, nY);
-            if (crFirst == Qt::magenta || crFirst != Pixel(image, link.textSize.width() - 3, nY))
+            if (crFirst == Qt::magenta || crFirst != Pixel(image, link.textSize.width() - 3, nY)) {
                 continue;
+            }
             crDrawn = crFirst;
         }
         ASSERT_TRUE(crDrawn.isValid());

@@ -64,9 +64,10 @@ QColor Pixel(const QImage& image, int nX, int nY) {
 QRect BoundsOf(const QImage& image, const QColor& color) {
     QRect bounds;
     for (int nY = 0; nY < image.height(); ++nY) {
-        for (int nX = 0; nX < image.width(); ++nX)
+        for (int nX = 0; nX < image.width(); ++nX) {
             if (QColor(image.pixel(nX, nY)) == color)
                 bounds |= QRect(nX, nY, 1, 1);
+        }
     }
     return bounds;
 }
