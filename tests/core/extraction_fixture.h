@@ -3,6 +3,7 @@
 // recording window and message box, and a private temporary folder for the run's archive.
 #pragma once
 
+#include "failing_disk.h"
 #include "payload_writer.h"
 #include "protector.h"
 #include "quelm_project.h"
@@ -12,12 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 
 // A test provider: XORs every byte with the password's first byte. It refuses chunks whose first
 // plain byte is '!', so tests can make a chunk that cannot be unprotected.
@@ -58,26 +57,6 @@ private:
         nOutLength = nLength;
         return pOut;
     }
-};
-
-// Writing past the file size limit fails the way a full disk does (EFBIG instead of ENOSPC).
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t nLimit) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = nLimit;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
 };
 
 class ExtractionTest : public testing::Test {

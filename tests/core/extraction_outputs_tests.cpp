@@ -61,7 +61,7 @@ TEST_F(OutputsTest, AFailurePartWayKeepsTheOldFileAndLeavesNoHalfFile) {
 TEST_F(OutputsTest, AFailingWriteLeavesNoFileUnderTheFinalName) {
     Prepare(CPayloadWriter(Image()).SetChunkSizes({4096}).AddFile("big.bin", Pattern(64 * 1024, 'a')));
     {
-        CFileSizeLimit limit(16 * 1024);
+        CFailingDisk disk(16 * 1024, ENOSPC);
         EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
     }
     EXPECT_TRUE(Names(Target()).empty());

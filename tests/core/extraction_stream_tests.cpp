@@ -328,24 +328,35 @@ TEST_F(StreamExtractionTest, ARefusedChunkIsLeftOutAndItsShortFileFailsTheRunByN
 }
 
 TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
-    // small chunks are written from memory, large ones copied inside the kernel
-    for (size_t nChunk : {size_t{4096}, size_t{128} << 10}) {
-        SCOPED_TRACE(nChunk);
+    struct SCase {
+        const char* szName;
+        size_t nChunk;
+        COutputFaultPlan plan;
+        const char* szReason;
+    };
+    // small chunks are written from memory, large ones copied inside the kernel; a disk may also
+    // report its failure only when the file is closed
+    const SCase cases[] = {
+        {"written", 4096, {16 * 1024, ENOSPC, 0, 0}, "No space left on device"},
+        {"copied", 128 << 10, {16 * 1024, ENOSPC, 0, 0}, "No space left on device"},
+        {"closed", 4096, {INT64_MAX, 0, 0, EIO}, "Input/output error"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
         m_messages.Clear();
         Prepare(CPayloadWriter(Image())
-                    .SetChunkSizes({nChunk})
+                    .SetChunkSizes({c.nChunk})
                     .AddFile("big.bin", Chunked(512 * 1024))
                     .AddFile("after", "x"));
         int nResult;
         {
-            CFileSizeLimit limit(16 * 1024);
+            CFailingDisk disk(c.plan);
             nResult = m_project.ExtractStreams(nullptr, &m_window);
         }
         EXPECT_EQ(nResult, 0);
         EXPECT_EQ(m_messages.Texts(),
-                  std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\nFile too large"});
-        EXPECT_FALSE(std::filesystem::exists(Out("big.bin")));
-        EXPECT_FALSE(std::filesystem::exists(Out("after")));
+                  std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\n" + c.szReason});
+        EXPECT_TRUE(Names(Target()).empty());
     }
 }
 

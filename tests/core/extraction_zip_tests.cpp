@@ -306,7 +306,7 @@ TEST_F(ZipExtractionTest, AFullDiskWhileCopyingTheArchiveLeavesAClearErrorAndNoT
     Prepare(writer);
     int nResult;
     {
-        CFileSizeLimit limit(32 * 1024);
+        CFailingDisk disk(32 * 1024, ENOSPC);
         nResult = m_project.ExtractCompressed(nullptr, &m_window);
     }
     EXPECT_EQ(nResult, 0);
@@ -315,7 +315,7 @@ TEST_F(ZipExtractionTest, AFullDiskWhileCopyingTheArchiveLeavesAClearErrorAndNoT
         m_messages.Texts()[0].starts_with("     Can't create temporary file for compressing, please insure there "
                                           "is enough space in your temp directory\n" +
                                           TempFolderPath() + "/"));
-    EXPECT_TRUE(m_messages.Texts()[0].ends_with(".zip: File too large")) << m_messages.Texts()[0];
+    EXPECT_TRUE(m_messages.Texts()[0].ends_with(".zip: No space left on device")) << m_messages.Texts()[0];
     EXPECT_TRUE(Names(TempFolderPath()).empty());
     EXPECT_TRUE(Names(Target()).empty());
 }
@@ -325,13 +325,13 @@ TEST_F(ZipExtractionTest, AFullDiskWhileUnpackingNamesTheFileAndRemovesTheArchiv
     int nResult;
     {
         // the compressed archive fits, its unpacked entry does not
-        CFileSizeLimit limit(64 * 1024);
+        CFailingDisk disk(64 * 1024, ENOSPC);
         nResult = m_project.ExtractCompressed(nullptr, &m_window);
     }
     EXPECT_EQ(nResult, 0);
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"     Can't create temporary file for compressing, please "
                                                            "insure there is enough space in your temp directory\n" +
-                                                           Out("zeros.bin") + ": File too large"});
+                                                           Out("zeros.bin") + ": No space left on device"});
     EXPECT_TRUE(Names(TempFolderPath()).empty());
 }
 
@@ -427,8 +427,8 @@ TEST_F(ZipExtractionTest, AnEntryLargerThanItDeclaresFailsWithNothingOfItLeft) {
     CRecordedErrors errors;
     int nResult;
     {
-        // writing a byte past the declared size would fail as a full disk does, with another error
-        CFileSizeLimit limit(4096);
+        // writing a byte past the declared size would fail as a failing disk does, with another error
+        CFailingDisk disk(4096, EIO);
         nResult = m_project.ExtractCompressed(nullptr, &m_window);
     }
 
@@ -549,7 +549,7 @@ TEST_F(ZipExtractionTest, AnEntryLargerThanTheFreeSpaceFailsBeforeAnyOfItIsWritt
     int nResult;
     {
         // a write would fail at 64 KiB with another error: ENOSPC shows the entry was refused before
-        CFileSizeLimit limit(64 * 1024);
+        CFailingDisk disk(64 * 1024, EIO);
         nResult = m_project.ExtractCompressed(nullptr, &m_window);
     }
 
