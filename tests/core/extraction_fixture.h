@@ -8,6 +8,7 @@
 #include "protector.h"
 #include "quelm_project.h"
 #include "recording_message_box.h"
+#include "recording_run_errors.h"
 #include "recording_window.h"
 #include "temp_dir.h"
 

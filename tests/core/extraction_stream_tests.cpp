@@ -89,17 +89,16 @@ TEST_F(StreamExtractionTest, ClearChunksOfEverySizeArriveWholeAndInOrderHashedOr
 
 TEST_F(StreamExtractionTest, NoEntriesPostsNothingAndSaysThereAreNoFiles) {
     Prepare(CPayloadWriter(Image()));
-    std::vector<CRunError> errors;
-    CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
+    CRecordingRunErrors errors;
 
     EXPECT_EQ(m_project.Execute(&m_window), 0);
 
     EXPECT_EQ(m_window.Posts(), (std::vector<SWindowEvent>{{SWindowEvent::Post, WM_EXTRACT_BEGIN, 0, 0, {}}}));
     EXPECT_TRUE(Names(Target()).empty());
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].eKind, ERunError::NoPayload);
-    EXPECT_EQ(errors[0].strPath, Source());
-    EXPECT_EQ(RunErrorReason(errors[0]), "no hidden files in this image: the payload lists no files");
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_EQ(errors.Errors()[0].eKind, ERunError::NoPayload);
+    EXPECT_EQ(errors.Errors()[0].strPath, Source());
+    EXPECT_EQ(RunErrorReason(errors.Errors()[0]), "no hidden files in this image: the payload lists no files");
 }
 
 TEST_F(StreamExtractionTest, AChunkCountOfZeroMakesAnEmptyFile) {

@@ -159,17 +159,16 @@ TEST_F(ZipExtractionTest, AnEntryNamedAsTheCarrierNeverReplacesIt) {
             std::filesystem::create_hard_link(Source(), Out("hard.gif"));
         m_project.m_strTargetPath = strTarget + "/";
         const std::string strCarrier = ReadFileBytes(Source());
-        std::vector<CRunError> errors;
-        CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
+        CRecordingRunErrors errors;
 
         EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
 
         EXPECT_EQ(ReadFileBytes(Source()), strCarrier);
         EXPECT_EQ(ReadFileBytes(strTarget + "/first.txt"), "1");
         EXPECT_FALSE(std::filesystem::exists(strTarget + "/z"));
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].strPath, strTarget + "/" + strName);
-        EXPECT_EQ(errors[0].nSystemError, EBUSY);
+        ASSERT_EQ(errors.Errors().size(), 1u);
+        EXPECT_EQ(errors.Errors()[0].strPath, strTarget + "/" + strName);
+        EXPECT_EQ(errors.Errors()[0].nSystemError, EBUSY);
     }
 }
 
@@ -408,23 +407,12 @@ std::string Noise(size_t nSize) {
     return str;
 }
 
-// Records the run's failures instead of showing them.
-class CRecordedErrors {
-public:
-    CRecordedErrors() : m_guard([this](const CRunError& error) { m_errors.push_back(error); }) {}
-    const std::vector<CRunError>& Errors() const { return m_errors; }
-
-private:
-    std::vector<CRunError> m_errors;
-    CRunErrorSinkGuard m_guard;
-};
-
 TEST_F(ZipExtractionTest, AnEntryLargerThanItDeclaresFailsWithNothingOfItLeft) {
     // 1 MiB of one letter deflates to about a kilobyte and declares 4,096 bytes
     std::string strZip = MakeZip(
         {{"first.txt", "first", false}, {"big.txt", std::string(1 << 20, 'a'), false}, {"after.txt", "after", false}});
     Prepare(ArchivePayload(Image(), WithDeclaredSize(strZip, 1, 4096)));
-    CRecordedErrors errors;
+    CRecordingRunErrors errors;
     int nResult;
     {
         // writing a byte past the declared size would fail as a failing disk does, with another error
@@ -453,7 +441,7 @@ TEST_F(ZipExtractionTest, AnEntryThatIsShortOrFailsItsChecksumLeavesNoFile) {
     for (const auto& [szWhat, strDamaged] : cases) {
         SCOPED_TRACE(szWhat);
         Prepare(ArchivePayload(Image(), strDamaged));
-        CRecordedErrors errors;
+        CRecordingRunErrors errors;
 
         EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
 
@@ -489,7 +477,7 @@ TEST_F(ZipExtractionTest, OverlappingEntriesAreRefusedBeforeAnythingIsUnpacked) 
         SCOPED_TRACE(szWhat);
         size_t nPostsBefore = m_window.Posts().size();
         Prepare(ArchivePayload(Image(), strDamaged));
-        CRecordedErrors errors;
+        CRecordingRunErrors errors;
 
         EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
 
@@ -545,7 +533,7 @@ TEST_F(ZipExtractionTest, AnEntryLargerThanTheFreeSpaceFailsBeforeAnyOfItIsWritt
         GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(small.Error());
     // the zeros take a few kilobytes in the archive and 4 MiB unpacked
     Prepare(ZipPayload(Image(), {{"small.txt", "small", false}, {"zeros.bin", std::string(4 << 20, '\0'), false}}));
-    CRecordedErrors errors;
+    CRecordingRunErrors errors;
     int nResult;
     {
         // a write would fail at 64 KiB with another error: ENOSPC shows the entry was refused before
