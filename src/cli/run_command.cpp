@@ -30,8 +30,8 @@ namespace {
 // A private empty folder for a test run, removed with what the run made in it (folders only).
 class CScratchFolder {
 public:
-    bool Create() {
-        std::string strTemplate = TempFolder() + "/unquelm-test-XXXXXX";
+    bool Create(const std::string& strTempFolder) {
+        std::string strTemplate = strTempFolder + "/unquelm-test-XXXXXX";
         if (::mkdtemp(strTemplate.data()) == nullptr)
             return false;
         m_strPath = strTemplate;
@@ -244,7 +244,10 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
         if (int nExit = TakePassword(strPassword, reporter, err); nExit >= 0)
             return nExit;
     }
-    const int nCodePage = AnsiCodePage();
+    // the environment's settings, read once: the run works with the same
+    const CRunConfig config = RunConfigFromEnvironment();
+    project.m_runConfig = config;
+    const int nCodePage = config.nCodePage;
     if (pProtector && !FitsCodePage(strPassword, nCodePage))
         reporter.PrintLine("warning: the password has characters that the ANSI code page of this locale (" +
                            std::to_string(nCodePage) + ") cannot hold; each is passed on as '?'");
@@ -254,8 +257,8 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
     std::string strTarget;
     if (bTest) {
         // the zip unpacker makes the stored folders: they go to a private folder removed afterwards
-        if (!scratch.Create()) {
-            reporter.Report({ERunError::CannotCreate, TempFolder(), errno, {}});
+        if (!scratch.Create(config.strTempFolder)) {
+            reporter.Report({ERunError::CannotCreate, config.strTempFolder, errno, {}});
             return reporter.ExitCode();
         }
         strTarget = scratch.Path();

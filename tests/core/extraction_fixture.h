@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Shared set-up of the extraction tests: a carrier image in a temporary folder, a target folder, a
-// recording window and message box, and a private temporary folder for the run's archive.
+// recording window and message box, and a private temporary folder for the run's archive (given to the
+// run with the code page 1252, whatever the environment says).
 #pragma once
 
 #include "failing_disk.h"
@@ -65,17 +66,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directory(Target());
         std::filesystem::create_directory(TempFolderPath());
-        const char* szOld = std::getenv("TMPDIR");
-        if (szOld != nullptr)
-            m_strOldTmpDir = szOld;
-        m_bHadTmpDir = szOld != nullptr;
-        setenv("TMPDIR", TempFolderPath().c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_bHadTmpDir)
-            setenv("TMPDIR", m_strOldTmpDir.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        m_project.m_runConfig = CRunConfig{TempFolderPath(), 1252};
     }
 
     // A small GIF as the carrier's image bytes.
@@ -109,8 +100,4 @@ protected:
     CQuelmProject m_project;
     CRecordingMessageBox m_messages;
     CRecordingWindow m_window;
-
-private:
-    std::string m_strOldTmpDir;
-    bool m_bHadTmpDir = false;
 };

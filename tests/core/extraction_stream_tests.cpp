@@ -155,18 +155,11 @@ TEST_F(StreamExtractionTest, OnlyTheLastPartOfANameIsWrittenDirectlyInTheTarget)
 }
 
 TEST_F(StreamExtractionTest, ADoubleByteNameIsSplitByCharactersAndWrittenInUtf8) {
-    const char* szOld = std::getenv("LC_ALL");
-    std::string strOld = szOld ? szOld : "";
-    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    m_project.m_runConfig->nCodePage = 932;
     // 0x95 0x5C is one character in code page 932 whose second byte is a backslash
     Prepare(CPayloadWriter(Image()).AddFile("dir\\\x95\x5C.txt", "kanji"));
-    int nResult = m_project.ExtractStreams(nullptr, &m_window);
-    if (szOld)
-        setenv("LC_ALL", strOld.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
 
-    EXPECT_EQ(nResult, 1);
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
     EXPECT_EQ(ReadFileBytes(Out("\xE8\xA1\xA8.txt")), "kanji");
 }
 

@@ -226,7 +226,7 @@ TEST_F(ZipExtractionTest, AReaderErrorFailsTheRunWithItsDescriptionAndRemovesThe
 
 TEST_F(ZipExtractionTest, AMissingTemporaryFolderShowsText102AndUnpacksNothing) {
     Prepare(ZipPayload(Image(), {{"a.txt", "a", false}}));
-    setenv("TMPDIR", m_dir.File("no-such-folder").c_str(), 1);
+    m_project.m_runConfig->strTempFolder = m_dir.File("no-such-folder");
 
     EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
 
@@ -277,15 +277,27 @@ TEST(MakeTempNameTest, TheNumberCountsSecondsFromTheStartOfTheMonth) {
     EXPECT_EQ(CQuelmProject::MakeTempName("/t", nullptr), "/t/-3661");
 }
 
-TEST(MakeTempNameTest, TheTemporaryFolderIsTmpdirOrElseTmp) {
-    const char* szOld = std::getenv("TMPDIR");
-    std::string strOld = szOld ? szOld : "";
-    setenv("TMPDIR", "/some/where", 1);
-    EXPECT_TRUE(CQuelmProject::MakeTempName().starts_with("/some/where/"));
-    unsetenv("TMPDIR");
-    EXPECT_TRUE(CQuelmProject::MakeTempName().starts_with("/tmp/"));
-    if (szOld)
-        setenv("TMPDIR", strOld.c_str(), 1);
+// What is checked here is the reading of the environment itself.
+TEST(RunConfigTest, TheRunReadsTmpdirOrElseTmpAndTheLocalesCodePageUnlessTheCallerGivesItsOwn) {
+    CQuelmProject project;
+    {
+        CScopedEnv tmpDir("TMPDIR", "/some/where");
+        CScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
+        const CRunConfig config = project.RunInputs().config;
+        EXPECT_EQ(config.strTempFolder, "/some/where");
+        EXPECT_EQ(config.nCodePage, 932);
+        EXPECT_TRUE(CQuelmProject::MakeTempName(config.strTempFolder).starts_with("/some/where/"));
+    }
+    {
+        CScopedEnv tmpDir("TMPDIR", nullptr);
+        EXPECT_EQ(project.RunInputs().config.strTempFolder, "/tmp");
+        CScopedEnv emptyTmpDir("TMPDIR", "");
+        EXPECT_EQ(project.RunInputs().config.strTempFolder, "/tmp");
+    }
+    project.m_runConfig = CRunConfig{"/given", 1251};
+    CScopedEnv tmpDir("TMPDIR", "/some/where");
+    EXPECT_EQ(project.RunInputs().config.strTempFolder, "/given");
+    EXPECT_EQ(project.RunInputs().config.nCodePage, 1251);
 }
 
 } // namespace
@@ -579,7 +591,7 @@ TEST_F(ZipExtractionTest, ARunThatOnlyTestsMakesNoFolders) {
 
 TEST_F(ZipExtractionTest, NamesWithoutTheUtf8FlagAreReadInTheAnsiCodePage) {
     struct SCase {
-        const char* szLocale;
+        int nCodePage;
         std::string strZip;
         std::string strWritten;
     };
@@ -592,17 +604,17 @@ TEST_F(ZipExtractionTest, NamesWithoutTheUtf8FlagAreReadInTheAnsiCodePage) {
     ASSERT_EQ(Get32(strLatin, 6) & 0x800, 0u);
     ASSERT_EQ(Get32(strFlagged, 6) & 0x800, 0x800u);
     const SCase cases[] = {
-        {"en_US.UTF-8", strLatin, "caf\xC3\xA9.txt"},
-        {"en_US.UTF-8", strFlagged, "caf\xC3\xA9.txt"},
-        {"ja_JP.UTF-8", strKanji, "dir/\xE8\xA1\xA8.txt"},
-        {"ja_JP.UTF-8", strFlagged, "caf\xC3\xA9.txt"},
+        {1252, strLatin, "caf\xC3\xA9.txt"},
+        {1252, strFlagged, "caf\xC3\xA9.txt"},
+        {932, strKanji, "dir/\xE8\xA1\xA8.txt"},
+        {932, strFlagged, "caf\xC3\xA9.txt"},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.strWritten + " under " + row.szLocale);
+        SCOPED_TRACE(row.strWritten + " in code page " + std::to_string(row.nCodePage));
         std::filesystem::remove_all(Target());
         std::filesystem::create_directory(Target());
         m_project.m_arrRunFiles.clear();
-        CScopedEnv locale("LC_ALL", row.szLocale);
+        m_project.m_runConfig->nCodePage = row.nCodePage;
         Prepare(ArchivePayload(Image(), row.strZip));
 
         EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
