@@ -7,6 +7,7 @@
 // before timing, so that every run reads it from the page cache.
 #include "message_box.h"
 #include "output_file.h"
+#include "payload_writer.h"
 #include "quelm_project.h"
 
 #include <benchmark/benchmark.h>
@@ -18,22 +19,15 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr size_t g_nChunkSize = size_t{1} << 20;
 constexpr size_t g_nChunks = 1024; // 1 GiB of hidden data
 constexpr uint64_t g_nPayloadBytes = uint64_t{g_nChunkSize} * g_nChunks;
-
-void PutBE32(std::string& strOut, uint32_t n) {
-    for (int nShift = 24; nShift >= 0; nShift -= 8)
-        strOut += static_cast<char>(n >> nShift);
-}
-
-void PutBE16(std::string& strOut, uint16_t n) {
-    strOut += static_cast<char>(n >> 8);
-    strOut += static_cast<char>(n);
-}
 
 class CBenchFiles {
 public:
@@ -62,43 +56,28 @@ public:
     std::string CopyPath() const { return m_strRoot + "/copy.bin"; }
 
 private:
-    // The image, a header listing one file, its stream of 1 MiB chunks, and the trailer, written
-    // through one chunk-sized buffer.
+    // The image and a payload of one file in 1 MiB chunks, made by the tests' payload writer in a
+    // child process, so that the gigabytes it holds in memory do not count in this process's peak.
     void WriteCarrier() {
-        std::ofstream out(Carrier(), std::ios::binary | std::ios::trunc);
-        std::string strImage("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
-        std::string strHeaderBody;
-        strHeaderBody += '\0'; // mode: none
-        strHeaderBody += '\0'; // not compressed
-        PutBE16(strHeaderBody, 1);
-        strHeaderBody += '\0'; // empty verifier
-        PutBE16(strHeaderBody, 1);
-        const std::string strName = "payload.bin";
-        strHeaderBody += static_cast<char>(strName.size() + 1);
-        strHeaderBody += strName;
-        strHeaderBody += '\0';
-        PutBE32(strHeaderBody, static_cast<uint32_t>(g_nPayloadBytes));
-        std::string strHeader;
-        PutBE32(strHeader, static_cast<uint32_t>(strHeaderBody.size() + 4));
-        strHeader += strHeaderBody;
-        std::string strCount;
-        PutBE16(strCount, static_cast<uint16_t>(g_nChunks));
-        out << strImage << strHeader << strCount;
-
-        std::string strChunk(g_nChunkSize, '\0');
-        for (size_t i = 0; i < strChunk.size(); ++i)
-            strChunk[i] = static_cast<char>(i * 131 + 7);
-        std::string strLength;
-        PutBE32(strLength, static_cast<uint32_t>(g_nChunkSize));
-        for (size_t i = 0; i < g_nChunks; ++i)
-            out << strLength << strChunk;
-
-        uint64_t nPayloadSize = strHeader.size() + strCount.size() + g_nChunks * (4 + g_nChunkSize) + 11;
-        std::string strTrailer = "RT5093";
-        PutBE32(strTrailer, static_cast<uint32_t>(nPayloadSize));
-        strTrailer += '\0';
-        out << strTrailer;
-        if (!out) {
+        const pid_t nChild = ::fork();
+        if (nChild == 0) {
+            std::string strChunk(g_nChunkSize, '\0');
+            for (size_t i = 0; i < strChunk.size(); ++i)
+                strChunk[i] = static_cast<char>(i * 131 + 7);
+            std::string strData;
+            strData.reserve(g_nPayloadBytes);
+            for (size_t i = 0; i < g_nChunks; ++i)
+                strData += strChunk;
+            CPayloadWriter writer(std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
+            writer.SetChunkSizes({g_nChunkSize}).AddFile("payload.bin", std::move(strData));
+            const std::string strPayload = writer.BuildPayload();
+            std::ofstream out(Carrier(), std::ios::binary | std::ios::trunc);
+            out << writer.Image() << strPayload;
+            std::_Exit(out ? 0 : 1);
+        }
+        int nStatus = 0;
+        if (nChild < 0 || ::waitpid(nChild, &nStatus, 0) != nChild || !WIFEXITED(nStatus) ||
+            WEXITSTATUS(nStatus) != 0) {
             std::fprintf(stderr, "cannot write the carrier image in %s\n", m_strRoot.c_str());
             std::exit(1);
         }

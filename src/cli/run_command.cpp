@@ -222,7 +222,10 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
         if (int nExit = TakePassword(strPassword, reporter, err); nExit >= 0)
             return nExit;
     }
-    const int nCodePage = AnsiCodePage();
+    // the environment's settings, read once: the run works with the same
+    const CRunConfig config = RunConfigFromEnvironment();
+    project.m_runConfig = config;
+    const int nCodePage = config.nCodePage;
     if (pProtector && !FitsCodePage(strPassword, nCodePage))
         reporter.PrintLine("warning: the password has characters that the ANSI code page of this locale (" +
                            std::to_string(nCodePage) + ") cannot hold; each is passed on as '?'");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The extraction run: re-read the payload, prove the password, then clean or extract.
+#include "code_page.h"
 #include "output_file.h"
 #include "payload_layout.h"
 #include "protector.h"
@@ -27,7 +28,12 @@ CRunInputs CQuelmProject::RunInputs() const {
     for (const auto& pEntry : m_arrFiles)
         run.arrFiles.push_back(*pEntry);
     run.options = m_runOptions;
+    run.config = m_runConfig ? *m_runConfig : RunConfigFromEnvironment();
     return run;
+}
+
+CRunConfig RunConfigFromEnvironment() {
+    return {TempFolder(), AnsiCodePage()};
 }
 
 int CQuelmProject::Execute(CWindowPort* pWindow) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,15 @@ struct CRunOptions {
     bool bKeepPaths = false;   // the folder parts of stored names are kept below the target
 };
 
+// The system's settings a run works with, read once when its inputs are made and passed down.
+struct CRunConfig {
+    std::string strTempFolder; // where the temporary archive is made
+    int nCodePage = 1252;      // the ANSI code page of the stored names
+};
+
+// The environment's settings: $TMPDIR (else /tmp) and the code page of the locale.
+CRunConfig RunConfigFromEnvironment();
+
 // The run's inputs, copied when it starts, so that the window's handling of progress messages cannot
 // change them under a running extraction.
 struct CRunInputs {
@@ -66,6 +76,7 @@ struct CRunInputs {
     int32_t nPayloadSize = 0;
     std::vector<CFileEntry> arrFiles;
     CRunOptions options;
+    CRunConfig config;
 };
 
 class CQuelmProject {
@@ -105,8 +116,8 @@ public:
     int ExtractCompressed(CProtector* pProtector, CWindowPort* pWindow);
     // The run's inputs as the document holds them now.
     CRunInputs RunInputs() const;
-    // The system's temporary folder followed by a number made of the local day of the month and time.
-    static std::string MakeTempName();
+    // The temporary folder followed by a number made of the local day of the month and time.
+    static std::string MakeTempName(const std::string& strTempFolder);
     // The same for a given folder and local time (none: the time could not be had).
     static std::string MakeTempName(const std::string& strTempFolder, const std::tm* pLocalTime);
 
@@ -135,6 +146,8 @@ public:
 
     // Set by the caller before Execute; kept across Reset.
     CRunOptions m_runOptions;
+    // Set by a caller to run with other settings than the environment's; kept across Reset.
+    std::optional<CRunConfig> m_runConfig;
     // What the last run did with each file, in the payload's order.
     std::vector<CRunFile> m_arrRunFiles;
 

@@ -89,7 +89,7 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
     CChunkPipeline pipeline(stream, pProtector, run.strPassword);
     CFolder target;
     target.Open(run.strTargetPath);
-    const int nCodePage = AnsiCodePage();
+    const int nCodePage = run.config.nCodePage;
 
     for (size_t i = 0; i < run.arrFiles.size(); ++i) {
         PostProgress(pWindow, WM_EXTRACT_FILE, static_cast<intptr_t>(i + 1),

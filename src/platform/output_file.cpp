@@ -72,7 +72,19 @@ std::string TemporaryNameFor(const std::string& strName) {
     return strPrefix + strName.substr(0, nMaxName - strPrefix.size());
 }
 
+std::atomic<const COutputFaultPlan*> g_pFaultPlan{nullptr};
+
+// The fault plan's error for Sync or Close (0: none planned).
+int PlannedError(int COutputFaultPlan::*pError) {
+    const COutputFaultPlan* pPlan = g_pFaultPlan.load(std::memory_order_acquire);
+    return pPlan != nullptr ? pPlan->*pError : 0;
+}
+
 } // namespace
+
+const COutputFaultPlan* SetOutputFaultPlan(const COutputFaultPlan* pPlan) {
+    return g_pFaultPlan.exchange(pPlan, std::memory_order_acq_rel);
+}
 
 // ---- CFolder ----
 
@@ -219,6 +231,10 @@ bool COutputFile::PutInPlace() {
         m_nLastError = errno;
         return false;
     }
+    if (int nPlanned = PlannedError(&COutputFaultPlan::nCloseError)) {
+        m_nLastError = nPlanned;
+        return false;
+    }
     // without replacing, a name that appeared meanwhile is kept: the rename then fails with EEXIST
     if (::renameat2(m_nDirFd, m_strTempName.c_str(), m_nDirFd, m_strFinalName.c_str(),
                     m_bKeepExisting ? RENAME_NOREPLACE : 0) != 0) {
@@ -363,7 +379,19 @@ bool COutputFile::WriteParts(struct iovec* pParts, int nParts) {
             --nParts;
             continue;
         }
-        ssize_t n = ::writev(m_nFd, pParts, std::min(nParts, IOV_MAX));
+        const iovec* pCall = pParts;
+        int nCalls = std::min(nParts, IOV_MAX);
+        iovec planned{};
+        if (g_pFaultPlan.load(std::memory_order_relaxed) != nullptr) {
+            // under a fault plan, only what fits of the first part is written, as under a size limit
+            const size_t nRoom = PlannedRoom(pParts->iov_len);
+            if (nRoom == 0)
+                return false;
+            planned = {pParts->iov_base, nRoom};
+            pCall = &planned;
+            nCalls = 1;
+        }
+        ssize_t n = ::writev(m_nFd, pCall, nCalls);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -397,7 +425,9 @@ bool COutputFile::CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCou
     }
     auto nFrom = static_cast<off_t>(nOffset);
     while (nCount > 0) {
-        const auto nStep = static_cast<size_t>(std::min<int64_t>(nCount, int64_t{1} << 30));
+        const auto nStep = PlannedRoom(static_cast<size_t>(std::min<int64_t>(nCount, int64_t{1} << 30)));
+        if (nStep == 0)
+            return false;
         ssize_t n = ::copy_file_range(source.Descriptor(), &nFrom, m_nFd, nullptr, nStep, 0);
         if (n > 0) {
             m_nBytesWritten += n;
@@ -414,6 +444,18 @@ bool COutputFile::CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCou
         return false;
     }
     return true;
+}
+
+size_t COutputFile::PlannedRoom(size_t nCount) {
+    const COutputFaultPlan* pPlan = g_pFaultPlan.load(std::memory_order_acquire);
+    if (pPlan == nullptr)
+        return nCount;
+    const int64_t nLeft = pPlan->nBytesPerFile - m_nBytesWritten;
+    if (nLeft <= 0) {
+        m_nLastError = pPlan->nWriteError;
+        return 0;
+    }
+    return static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(nCount), nLeft));
 }
 
 bool COutputFile::CopyThroughMemory(const CRawFile& source, int64_t nFrom, int64_t nCount) {
@@ -465,6 +507,10 @@ bool COutputFile::Sync() {
         m_nLastError = m_nFd < 0 ? EBADF : errno;
         return false;
     }
+    if (int nPlanned = PlannedError(&COutputFaultPlan::nSyncError)) {
+        m_nLastError = nPlanned;
+        return false;
+    }
     return true;
 }
 
@@ -483,6 +529,10 @@ bool COutputFile::Close() {
     // after EINTR the descriptor is gone all the same on Linux
     if (nResult != 0 && errno != EINTR) {
         m_nLastError = errno;
+        return false;
+    }
+    if (int nPlanned = PlannedError(&COutputFaultPlan::nCloseError)) {
+        m_nLastError = nPlanned;
         return false;
     }
     return true;

@@ -10,11 +10,26 @@
 // the old file as it was.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 class CRawFile;
+
+// A failing disk, planned: while a plan is installed, every output file takes nBytesPerFile bytes and
+// then fails its writes with nWriteError; Sync and Close fail with their errors when these are set.
+// Tests of how a run handles a failing device install one (see SetOutputFaultPlan); a run never does.
+struct COutputFaultPlan {
+    int64_t nBytesPerFile = INT64_MAX;
+    int nWriteError = ENOSPC;
+    int nSyncError = 0;
+    int nCloseError = 0;
+};
+
+// Installs pPlan for all output files written from now on (nullptr: none) and returns the plan it
+// replaces. The plan must outlive its installation.
+const COutputFaultPlan* SetOutputFaultPlan(const COutputFaultPlan* pPlan);
 
 // An open folder below which files and folders are made without ever following a symbolic link, so
 // that nothing lands outside it.
@@ -120,6 +135,8 @@ private:
     bool KeepOnlyRegularFile();
     bool PutInPlace();
     void ForgetTemporary();
+    // Under a fault plan: how many of nCount bytes the file may still take (0 sets the plan's error).
+    size_t PlannedRoom(size_t nCount);
 
     int m_nFd = -1;
     int m_nLastError = 0;

@@ -1,23 +1,24 @@
 // SPDX-License-Identifier: MIT
 // Shared set-up of the extraction tests: a carrier image in a temporary folder, a target folder, a
-// recording window and message box, and a private temporary folder for the run's archive.
+// recording window and message box, and a private temporary folder for the run's archive (given to the
+// run with the code page 1252, whatever the environment says).
 #pragma once
 
+#include "failing_disk.h"
 #include "payload_writer.h"
 #include "protector.h"
 #include "quelm_project.h"
 #include "recording_message_box.h"
+#include "recording_run_errors.h"
 #include "recording_window.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 
 // A test provider: XORs every byte with the password's first byte. It refuses chunks whose first
 // plain byte is '!', so tests can make a chunk that cannot be unprotected.
@@ -60,42 +61,12 @@ private:
     }
 };
 
-// Writing past the file size limit fails the way a full disk does (EFBIG instead of ENOSPC).
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t nLimit) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = nLimit;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
-
 class ExtractionTest : public testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directory(Target());
         std::filesystem::create_directory(TempFolderPath());
-        const char* szOld = std::getenv("TMPDIR");
-        if (szOld != nullptr)
-            m_strOldTmpDir = szOld;
-        m_bHadTmpDir = szOld != nullptr;
-        setenv("TMPDIR", TempFolderPath().c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_bHadTmpDir)
-            setenv("TMPDIR", m_strOldTmpDir.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        m_project.m_runConfig = CRunConfig{TempFolderPath(), 1252};
     }
 
     // A small GIF as the carrier's image bytes.
@@ -129,8 +100,4 @@ protected:
     CQuelmProject m_project;
     CRecordingMessageBox m_messages;
     CRecordingWindow m_window;
-
-private:
-    std::string m_strOldTmpDir;
-    bool m_bHadTmpDir = false;
 };

@@ -61,7 +61,7 @@ TEST_F(OutputsTest, AFailurePartWayKeepsTheOldFileAndLeavesNoHalfFile) {
 TEST_F(OutputsTest, AFailingWriteLeavesNoFileUnderTheFinalName) {
     Prepare(CPayloadWriter(Image()).SetChunkSizes({4096}).AddFile("big.bin", Pattern(64 * 1024, 'a')));
     {
-        CFileSizeLimit limit(16 * 1024);
+        CFailingDisk disk(16 * 1024, ENOSPC);
         EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
     }
     EXPECT_TRUE(Names(Target()).empty());
@@ -119,27 +119,26 @@ TEST_F(OutputsTest, AShortDesFileFailsTheRunByNameAndTheOtherFilesAreWritten) {
 
     // an older file of the real name is left as it was
     WriteFileBytes(Out("two.txt"), "older");
-    std::vector<CRunError> errors;
-    CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
+    CRecordingRunErrors errors;
     EXPECT_EQ(m_project.Execute(&m_window), 0);
 
     EXPECT_EQ(ReadFileBytes(Out("one.txt")), Pattern(1500, 'x'));
     EXPECT_EQ(ReadFileBytes(Out("two.txt")), "older");
     EXPECT_EQ(ReadFileBytes(Out("two.txt.damaged")), Pattern(1000, 'a') + Pattern(1000, 'c'));
     EXPECT_EQ(ReadFileBytes(Out("three.txt")), "3");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].eKind, ERunError::FilesDamaged);
-    EXPECT_EQ(errors[0].strPath, Out("two.txt.damaged"));
-    EXPECT_EQ(errors[0].strDetail, "two.txt (2000 of 3000 bytes), kept as " + Out("two.txt.damaged"));
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_EQ(errors.Errors()[0].eKind, ERunError::FilesDamaged);
+    EXPECT_EQ(errors.Errors()[0].strPath, Out("two.txt.damaged"));
+    EXPECT_EQ(errors.Errors()[0].strDetail, "two.txt (2000 of 3000 bytes), kept as " + Out("two.txt.damaged"));
     EXPECT_TRUE(Leftovers(Names(Target()), {"one.txt", "two.txt", "two.txt.damaged", "three.txt"}).empty());
 
     // a test run says the same and writes nothing
     std::filesystem::remove(Out("two.txt.damaged"));
-    errors.clear();
+    errors.Clear();
     m_project.m_runOptions.bTestOnly = true;
     EXPECT_EQ(m_project.Execute(&m_window), 0);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].strDetail, "two.txt (2000 of 3000 bytes)");
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_EQ(errors.Errors()[0].strDetail, "two.txt (2000 of 3000 bytes)");
     EXPECT_TRUE(m_project.m_arrRunFiles[1].bDamaged);
     EXPECT_TRUE(m_project.m_arrRunFiles[1].strOutput.empty());
     EXPECT_FALSE(std::filesystem::exists(Out("two.txt.damaged")));
@@ -152,19 +151,18 @@ TEST_F(OutputsTest, TheDamagedNameFollowsTheRulesOfAnyOutputName) {
     writer.AddFile({"short.txt", "abc", 10, std::nullopt});
     Prepare(writer);
     WriteFileBytes(Out("short.txt.damaged"), "from before");
-    std::vector<CRunError> errors;
-    CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
+    CRecordingRunErrors errors;
 
     EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
     EXPECT_EQ(ReadFileBytes(Out("short.txt.damaged")), "abc");
 
     WriteFileBytes(Out("short.txt.damaged"), "from before");
     m_project.m_runOptions.bNoClobber = true;
-    errors.clear();
+    errors.Clear();
     EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
     EXPECT_EQ(ReadFileBytes(Out("short.txt.damaged")), "from before");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].strDetail, "short.txt (3 of 10 bytes)");
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_EQ(errors.Errors()[0].strDetail, "short.txt (3 of 10 bytes)");
     EXPECT_EQ(m_project.m_arrRunFiles[0].eSkipped, ESkipReason::Kept);
     EXPECT_EQ(Names(Target()), std::set<std::string>{"short.txt.damaged"});
 
@@ -173,12 +171,12 @@ TEST_F(OutputsTest, TheDamagedNameFollowsTheRulesOfAnyOutputName) {
     std::filesystem::remove(Out("short.txt.damaged"));
     std::filesystem::create_hard_link(Source(), Out("short.txt.damaged"));
     const std::string strCarrier = ReadFileBytes(Source());
-    errors.clear();
+    errors.Clear();
     EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
     EXPECT_EQ(ReadFileBytes(Source()), strCarrier);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].eKind, ERunError::CannotWrite);
-    EXPECT_EQ(errors[0].nSystemError, EBUSY);
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_EQ(errors.Errors()[0].eKind, ERunError::CannotWrite);
+    EXPECT_EQ(errors.Errors()[0].nSystemError, EBUSY);
 }
 
 TEST(DamagedNameTest, EndsInDamagedWithinTheLongestFileName) {

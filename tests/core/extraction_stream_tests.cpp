@@ -93,17 +93,16 @@ TEST_F(StreamExtractionTest, ClearChunksOfEverySizeArriveWholeAndInOrderHashedOr
 
 TEST_F(StreamExtractionTest, NoEntriesPostsNothingAndSaysThereAreNoFiles) {
     Prepare(CPayloadWriter(Image()));
-    std::vector<CRunError> errors;
-    CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
+    CRecordingRunErrors errors;
 
     EXPECT_EQ(m_project.Execute(&m_window), 0);
 
     EXPECT_EQ(m_window.Posts(), (std::vector<SWindowEvent>{{SWindowEvent::Post, WM_EXTRACT_BEGIN, 0, 0, {}}}));
     EXPECT_TRUE(Names(Target()).empty());
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].eKind, ERunError::NoPayload);
-    EXPECT_EQ(errors[0].strPath, Source());
-    EXPECT_EQ(RunErrorReason(errors[0]), "no hidden files in this image: the payload lists no files");
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_EQ(errors.Errors()[0].eKind, ERunError::NoPayload);
+    EXPECT_EQ(errors.Errors()[0].strPath, Source());
+    EXPECT_EQ(RunErrorReason(errors.Errors()[0]), "no hidden files in this image: the payload lists no files");
 }
 
 TEST_F(StreamExtractionTest, AChunkCountOfZeroMakesAnEmptyFile) {
@@ -160,18 +159,11 @@ TEST_F(StreamExtractionTest, OnlyTheLastPartOfANameIsWrittenDirectlyInTheTarget)
 }
 
 TEST_F(StreamExtractionTest, ADoubleByteNameIsSplitByCharactersAndWrittenInUtf8) {
-    const char* szOld = std::getenv("LC_ALL");
-    std::string strOld = szOld ? szOld : "";
-    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    m_project.m_runConfig->nCodePage = 932;
     // 0x95 0x5C is one character in code page 932 whose second byte is a backslash
     Prepare(CPayloadWriter(Image()).AddFile("dir\\\x95\x5C.txt", "kanji"));
-    int nResult = m_project.ExtractStreams(nullptr, &m_window);
-    if (szOld)
-        setenv("LC_ALL", strOld.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
 
-    EXPECT_EQ(nResult, 1);
+    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
     EXPECT_EQ(ReadFileBytes(Out("\xE8\xA1\xA8.txt")), "kanji");
 }
 
@@ -332,24 +324,35 @@ TEST_F(StreamExtractionTest, ARefusedChunkIsLeftOutAndItsShortFileFailsTheRunByN
 }
 
 TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
-    // small chunks are written from memory, large ones copied inside the kernel
-    for (size_t nChunk : {size_t{4096}, size_t{128} << 10}) {
-        SCOPED_TRACE(nChunk);
+    struct SCase {
+        const char* szName;
+        size_t nChunk;
+        COutputFaultPlan plan;
+        const char* szReason;
+    };
+    // small chunks are written from memory, large ones copied inside the kernel; a disk may also
+    // report its failure only when the file is closed
+    const SCase cases[] = {
+        {"written", 4096, {16 * 1024, ENOSPC, 0, 0}, "No space left on device"},
+        {"copied", 128 << 10, {16 * 1024, ENOSPC, 0, 0}, "No space left on device"},
+        {"closed", 4096, {INT64_MAX, 0, 0, EIO}, "Input/output error"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
         m_messages.Clear();
         Prepare(CPayloadWriter(Image())
-                    .SetChunkSizes({nChunk})
+                    .SetChunkSizes({c.nChunk})
                     .AddFile("big.bin", Chunked(512 * 1024))
                     .AddFile("after", "x"));
         int nResult;
         {
-            CFileSizeLimit limit(16 * 1024);
+            CFailingDisk disk(c.plan);
             nResult = m_project.ExtractStreams(nullptr, &m_window);
         }
         EXPECT_EQ(nResult, 0);
         EXPECT_EQ(m_messages.Texts(),
-                  std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\nFile too large"});
-        EXPECT_FALSE(std::filesystem::exists(Out("big.bin")));
-        EXPECT_FALSE(std::filesystem::exists(Out("after")));
+                  std::vector<std::string>{"Can't write to file " + Out("big.bin") + "\n" + c.szReason});
+        EXPECT_TRUE(Names(Target()).empty());
     }
 }
 

@@ -186,17 +186,16 @@ TEST_F(ZipExtractionTest, AnEntryNamedAsTheCarrierNeverReplacesIt) {
             std::filesystem::create_hard_link(Source(), Out("hard.gif"));
         m_project.m_strTargetPath = strTarget + "/";
         const std::string strCarrier = ReadFileBytes(Source());
-        std::vector<CRunError> errors;
-        CRunErrorSinkGuard sink([&](const CRunError& error) { errors.push_back(error); });
+        CRecordingRunErrors errors;
 
         EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
 
         EXPECT_EQ(ReadFileBytes(Source()), strCarrier);
         EXPECT_EQ(ReadFileBytes(strTarget + "/first.txt"), "1");
         EXPECT_FALSE(std::filesystem::exists(strTarget + "/z"));
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].strPath, strTarget + "/" + strName);
-        EXPECT_EQ(errors[0].nSystemError, EBUSY);
+        ASSERT_EQ(errors.Errors().size(), 1u);
+        EXPECT_EQ(errors.Errors()[0].strPath, strTarget + "/" + strName);
+        EXPECT_EQ(errors.Errors()[0].nSystemError, EBUSY);
     }
 }
 
@@ -254,7 +253,7 @@ TEST_F(ZipExtractionTest, AReaderErrorFailsTheRunWithItsDescriptionAndRemovesThe
 
 TEST_F(ZipExtractionTest, AMissingTemporaryFolderShowsText102AndUnpacksNothing) {
     Prepare(ZipPayload(Image(), {{"a.txt", "a", false}}));
-    setenv("TMPDIR", m_dir.File("no-such-folder").c_str(), 1);
+    m_project.m_runConfig->strTempFolder = m_dir.File("no-such-folder");
 
     EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
 
@@ -305,15 +304,27 @@ TEST(MakeTempNameTest, TheNumberCountsSecondsFromTheStartOfTheMonth) {
     EXPECT_EQ(CQuelmProject::MakeTempName("/t", nullptr), "/t/-3661");
 }
 
-TEST(MakeTempNameTest, TheTemporaryFolderIsTmpdirOrElseTmp) {
-    const char* szOld = std::getenv("TMPDIR");
-    std::string strOld = szOld ? szOld : "";
-    setenv("TMPDIR", "/some/where", 1);
-    EXPECT_TRUE(CQuelmProject::MakeTempName().starts_with("/some/where/"));
-    unsetenv("TMPDIR");
-    EXPECT_TRUE(CQuelmProject::MakeTempName().starts_with("/tmp/"));
-    if (szOld)
-        setenv("TMPDIR", strOld.c_str(), 1);
+// What is checked here is the reading of the environment itself.
+TEST(RunConfigTest, TheRunReadsTmpdirOrElseTmpAndTheLocalesCodePageUnlessTheCallerGivesItsOwn) {
+    CQuelmProject project;
+    {
+        CScopedEnv tmpDir("TMPDIR", "/some/where");
+        CScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
+        const CRunConfig config = project.RunInputs().config;
+        EXPECT_EQ(config.strTempFolder, "/some/where");
+        EXPECT_EQ(config.nCodePage, 932);
+        EXPECT_TRUE(CQuelmProject::MakeTempName(config.strTempFolder).starts_with("/some/where/"));
+    }
+    {
+        CScopedEnv tmpDir("TMPDIR", nullptr);
+        EXPECT_EQ(project.RunInputs().config.strTempFolder, "/tmp");
+        CScopedEnv emptyTmpDir("TMPDIR", "");
+        EXPECT_EQ(project.RunInputs().config.strTempFolder, "/tmp");
+    }
+    project.m_runConfig = CRunConfig{"/given", 1251};
+    CScopedEnv tmpDir("TMPDIR", "/some/where");
+    EXPECT_EQ(project.RunInputs().config.strTempFolder, "/given");
+    EXPECT_EQ(project.RunInputs().config.nCodePage, 1251);
 }
 
 } // namespace
@@ -333,7 +344,7 @@ TEST_F(ZipExtractionTest, AFullDiskWhileCopyingTheArchiveLeavesAClearErrorAndNoT
     Prepare(writer);
     int nResult;
     {
-        CFileSizeLimit limit(32 * 1024);
+        CFailingDisk disk(32 * 1024, ENOSPC);
         nResult = m_project.ExtractCompressed(nullptr, &m_window);
     }
     EXPECT_EQ(nResult, 0);
@@ -342,7 +353,7 @@ TEST_F(ZipExtractionTest, AFullDiskWhileCopyingTheArchiveLeavesAClearErrorAndNoT
         m_messages.Texts()[0].starts_with("     Can't create temporary file for compressing, please insure there "
                                           "is enough space in your temp directory\n" +
                                           TempFolderPath() + "/"));
-    EXPECT_TRUE(m_messages.Texts()[0].ends_with(".zip: File too large")) << m_messages.Texts()[0];
+    EXPECT_TRUE(m_messages.Texts()[0].ends_with(".zip: No space left on device")) << m_messages.Texts()[0];
     EXPECT_TRUE(Names(TempFolderPath()).empty());
     EXPECT_TRUE(Names(Target()).empty());
 }
@@ -352,13 +363,13 @@ TEST_F(ZipExtractionTest, AFullDiskWhileUnpackingNamesTheFileAndRemovesTheArchiv
     int nResult;
     {
         // the compressed archive fits, its unpacked entry does not
-        CFileSizeLimit limit(64 * 1024);
+        CFailingDisk disk(64 * 1024, ENOSPC);
         nResult = m_project.ExtractCompressed(nullptr, &m_window);
     }
     EXPECT_EQ(nResult, 0);
     EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"     Can't create temporary file for compressing, please "
                                                            "insure there is enough space in your temp directory\n" +
-                                                           Out("zeros.bin") + ": File too large"});
+                                                           Out("zeros.bin") + ": No space left on device"});
     EXPECT_TRUE(Names(TempFolderPath()).empty());
 }
 
@@ -435,27 +446,16 @@ std::string Noise(size_t nSize) {
     return str;
 }
 
-// Records the run's failures instead of showing them.
-class CRecordedErrors {
-public:
-    CRecordedErrors() : m_guard([this](const CRunError& error) { m_errors.push_back(error); }) {}
-    const std::vector<CRunError>& Errors() const { return m_errors; }
-
-private:
-    std::vector<CRunError> m_errors;
-    CRunErrorSinkGuard m_guard;
-};
-
 TEST_F(ZipExtractionTest, AnEntryLargerThanItDeclaresFailsWithNothingOfItLeft) {
     // 1 MiB of one letter deflates to about a kilobyte and declares 4,096 bytes
     std::string strZip = MakeZip(
         {{"first.txt", "first", false}, {"big.txt", std::string(1 << 20, 'a'), false}, {"after.txt", "after", false}});
     Prepare(ArchivePayload(Image(), WithDeclaredSize(strZip, 1, 4096)));
-    CRecordedErrors errors;
+    CRecordingRunErrors errors;
     int nResult;
     {
-        // writing a byte past the declared size would fail as a full disk does, with another error
-        CFileSizeLimit limit(4096);
+        // writing a byte past the declared size would fail as a failing disk does, with another error
+        CFailingDisk disk(4096, EIO);
         nResult = m_project.ExtractCompressed(nullptr, &m_window);
     }
 
@@ -480,7 +480,7 @@ TEST_F(ZipExtractionTest, AnEntryThatIsShortOrFailsItsChecksumLeavesNoFile) {
     for (const auto& [szWhat, strDamaged] : cases) {
         SCOPED_TRACE(szWhat);
         Prepare(ArchivePayload(Image(), strDamaged));
-        CRecordedErrors errors;
+        CRecordingRunErrors errors;
 
         EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
 
@@ -516,7 +516,7 @@ TEST_F(ZipExtractionTest, OverlappingEntriesAreRefusedBeforeAnythingIsUnpacked) 
         SCOPED_TRACE(szWhat);
         size_t nPostsBefore = m_window.Posts().size();
         Prepare(ArchivePayload(Image(), strDamaged));
-        CRecordedErrors errors;
+        CRecordingRunErrors errors;
 
         EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 0);
 
@@ -572,11 +572,11 @@ TEST_F(ZipExtractionTest, AnEntryLargerThanTheFreeSpaceFailsBeforeAnyOfItIsWritt
         GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(small.Error());
     // the zeros take a few kilobytes in the archive and 4 MiB unpacked
     Prepare(ZipPayload(Image(), {{"small.txt", "small", false}, {"zeros.bin", std::string(4 << 20, '\0'), false}}));
-    CRecordedErrors errors;
+    CRecordingRunErrors errors;
     int nResult;
     {
         // a write would fail at 64 KiB with another error: ENOSPC shows the entry was refused before
-        CFileSizeLimit limit(64 * 1024);
+        CFailingDisk disk(64 * 1024, EIO);
         nResult = m_project.ExtractCompressed(nullptr, &m_window);
     }
 
@@ -618,7 +618,7 @@ TEST_F(ZipExtractionTest, ARunThatOnlyTestsMakesNoFolders) {
 
 TEST_F(ZipExtractionTest, NamesWithoutTheUtf8FlagAreReadInTheAnsiCodePage) {
     struct SCase {
-        const char* szLocale;
+        int nCodePage;
         std::string strZip;
         std::string strWritten;
     };
@@ -631,17 +631,17 @@ TEST_F(ZipExtractionTest, NamesWithoutTheUtf8FlagAreReadInTheAnsiCodePage) {
     ASSERT_EQ(Get32(strLatin, 6) & 0x800, 0u);
     ASSERT_EQ(Get32(strFlagged, 6) & 0x800, 0x800u);
     const SCase cases[] = {
-        {"en_US.UTF-8", strLatin, "caf\xC3\xA9.txt"},
-        {"en_US.UTF-8", strFlagged, "caf\xC3\xA9.txt"},
-        {"ja_JP.UTF-8", strKanji, "dir/\xE8\xA1\xA8.txt"},
-        {"ja_JP.UTF-8", strFlagged, "caf\xC3\xA9.txt"},
+        {1252, strLatin, "caf\xC3\xA9.txt"},
+        {1252, strFlagged, "caf\xC3\xA9.txt"},
+        {932, strKanji, "dir/\xE8\xA1\xA8.txt"},
+        {932, strFlagged, "caf\xC3\xA9.txt"},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.strWritten + " under " + row.szLocale);
+        SCOPED_TRACE(row.strWritten + " in code page " + std::to_string(row.nCodePage));
         std::filesystem::remove_all(Target());
         std::filesystem::create_directory(Target());
         m_project.m_arrRunFiles.clear();
-        CScopedEnv locale("LC_ALL", row.szLocale);
+        m_project.m_runConfig->nCodePage = row.nCodePage;
         Prepare(ArchivePayload(Image(), row.strZip));
 
         EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);

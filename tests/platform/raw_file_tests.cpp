@@ -5,6 +5,7 @@
 #include "output_file.h"
 #include "unfinished_files.h"
 
+#include "failing_disk.h"
 #include "payload_writer.h"
 #include "temp_dir.h"
 
@@ -16,9 +17,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 TEST(RawFileTest, ReadsExactlyAndUpToTheEnd) {
@@ -225,4 +231,68 @@ TEST(OutputFileTest, ACopyPastTheEndOfItsSourceFails) {
     EXPECT_EQ(output.LastError(), EIO);
     output.Discard();
     EXPECT_FALSE(std::filesystem::exists(dir.File("copy.bin")));
+}
+
+namespace {
+
+std::set<std::string> NamesIn(const CTempDir& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TEST(OutputFileTest, AFailingDiskTakesItsBytesThenFailsEveryWayOfWriting) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("source.bin"), std::string(100, 's'));
+    CRawFile source;
+    ASSERT_TRUE(source.OpenForReading(dir.File("source.bin")));
+    const std::pair<const char*, std::function<bool(COutputFile&)>> ways[] = {
+        {"write", [](COutputFile& f) { return f.Write("0123456789", 10) && f.Write("0123456789", 10); }},
+        {"gathered write",
+         [](COutputFile& f) {
+             char a[] = "0123456789", b[] = "abcdefghij";
+             iovec parts[] = {{a, 10}, {b, 10}};
+             return f.WriteParts(parts, 2);
+         }},
+        {"copy", [&](COutputFile& f) { return f.CopyFrom(source, 0, 20); }},
+    };
+    for (const auto& [szWay, write] : ways) {
+        SCOPED_TRACE(szWay);
+        CFailingDisk disk(15, EIO);
+        COutputFile output;
+        ASSERT_TRUE(output.Create(dir.File("out.bin")));
+        EXPECT_FALSE(write(output));
+        EXPECT_EQ(output.LastError(), EIO);
+        EXPECT_EQ(output.BytesWritten(), 15);
+        output.Discard();
+        EXPECT_EQ(NamesIn(dir), std::set<std::string>{"source.bin"}) << "the unfinished file is removed";
+    }
+    // the disk works again once the plan is gone
+    COutputFile output;
+    ASSERT_TRUE(output.Create(dir.File("out.bin")));
+    EXPECT_TRUE(output.Write("whole", 5));
+    EXPECT_TRUE(output.Close());
+    EXPECT_EQ(ReadFileBytes(dir.File("out.bin")), "whole");
+}
+
+TEST(OutputFileTest, ADelayedWriteErrorOnSyncOrCloseLeavesNoFileAndTheOldOneInPlace) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("old.bin"), "old");
+    for (bool bOnClose : {false, true}) {
+        SCOPED_TRACE(bOnClose ? "close" : "sync");
+        COutputFaultPlan plan;
+        (bOnClose ? plan.nCloseError : plan.nSyncError) = ENOSPC;
+        CFailingDisk disk(plan);
+        COutputFile output;
+        ASSERT_TRUE(output.Create(dir.File("old.bin")));
+        ASSERT_TRUE(output.Write("new bytes", 9));
+        EXPECT_FALSE(output.Sync() && output.Close());
+        EXPECT_EQ(output.LastError(), ENOSPC);
+        output.Discard();
+        EXPECT_EQ(ReadFileBytes(dir.File("old.bin")), "old");
+        EXPECT_EQ(NamesIn(dir), std::set<std::string>{"old.bin"}) << "the unfinished file is removed";
+    }
 }
