@@ -20,6 +20,7 @@ public:
     CWindowsKeysDialog(std::string strVerifierHex, QWidget* pParent);
 
     QLineEdit* FolderBox() const { return m_pFolder; }
+    QLineEdit* SidBox() const { return m_pSid; }
     QLineEdit* AccountPasswordBox() const { return m_pAccountPassword; }
     QLineEdit* DpapiSystemBox() const { return m_pDpapiSystem; }
     QPushButton* OkButton() const { return m_pOk; }

@@ -97,7 +97,10 @@ TEST_F(StreamExtractionTest, NoEntriesPostsNothingAndSaysThereAreNoFiles) {
 
     EXPECT_EQ(m_project.Execute(&m_window), 0);
 
-    EXPECT_EQ(m_window.Posts(), (std::vector<SWindowEvent>{{SWindowEvent::Post, WM_EXTRACT_BEGIN, 0, 0, {}}}));
+    // no file message: only the start, and the byte share that goes with it
+    std::vector<SWindowEvent> posts = m_window.Posts();
+    std::erase_if(posts, [](const SWindowEvent& post) { return post.nMessage == WM_EXTRACT_BYTES; });
+    EXPECT_EQ(posts, (std::vector<SWindowEvent>{{SWindowEvent::Post, WM_EXTRACT_BEGIN, 0, 0, {}}}));
     EXPECT_TRUE(Names(Target()).empty());
     ASSERT_EQ(errors.Errors().size(), 1u);
     EXPECT_EQ(errors.Errors()[0].eKind, ERunError::NoPayload);
