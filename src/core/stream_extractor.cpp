@@ -19,9 +19,6 @@
 
 namespace {
 
-// below this a chunk is cheaper to write from memory than to copy inside the kernel
-constexpr size_t g_nKernelCopyMin = size_t{64} << 10;
-
 // True when the last part of a stored name names a file directly inside the target folder.
 bool NamesFileInTarget(const std::string& strName) {
     return !strName.empty() && strName != "." && strName != ".." && strName.find('/') == std::string::npos;
@@ -44,21 +41,6 @@ bool OpenFolderOfParts(const CFolder& target, const std::vector<std::string>& pa
         current = std::move(sub);
     }
     folder = std::move(current);
-    return true;
-}
-
-// Writes a clear chunk that lies in the stream's mapping: a large one is copied inside the kernel
-// without being touched here, a small one is gathered by reference; the pages behind it then leave.
-bool WriteMappedChunk(CRunOutput& output, CChunkStream& stream, const CRawFile& source, const unsigned char* pData,
-                      size_t nCount) {
-    if (nCount >= g_nKernelCopyMin && output.CopiesInKernel()) {
-        if (!output.CopyFrom(source, stream.OffsetOf(pData), static_cast<int64_t>(nCount)))
-            return false;
-    } else if (!output.WriteLasting(pData, nCount)) {
-        return false;
-    }
-    const unsigned char* pHeld = output.FirstLasting();
-    stream.ReleaseBefore(pHeld != nullptr ? pHeld : pData + nCount);
     return true;
 }
 
@@ -152,10 +134,8 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
             continue;
         }
         // a chunk the provider cannot unprotect is left out of its file, which is then short
-        // clear chunks of a mapped carrier are written from where they lie
-        const bool bLasting = pProtector == nullptr && stream.IsMapped();
         EPipelineResult eCopy = pipeline.Copy(nChunks, [&](const unsigned char* pData, size_t nCount) {
-            return bLasting ? WriteMappedChunk(*output, stream, source, pData, nCount) : output->Write(pData, nCount);
+            return output->WriteChunk(stream, source, pProtector == nullptr, pData, nCount);
         });
         if (eCopy == EPipelineResult::ReadFailed || eCopy == EPipelineResult::Stopped)
             return 0;
