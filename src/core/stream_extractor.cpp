@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Stream extraction: one output file per file entry, written from the file streams in order.
+#include "stream_extractor.h"
+
 #include "chunk_pipeline.h"
 #include "chunk_stream.h"
 #include "code_page.h"
@@ -46,12 +47,8 @@ bool OpenFolderOfParts(const CFolder& target, const std::vector<std::string>& pa
 
 } // namespace
 
-int CQuelmProject::ExtractStreams(CProtector* pProtector, CWindowPort* pWindow) {
-    m_arrRunFiles.clear();
-    return ExtractStreams(RunInputs(), pProtector, pWindow);
-}
-
-int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector, CWindowPort* pWindow) {
+int CStreamExtractor::Run(CProtector* pProtector, CWindowPort* pWindow) {
+    const CRunInputs& run = m_run;
     if (run.arrFiles.empty()) {
         // a payload that lists no file has nothing to release: the run says so instead of ending quietly
         ReportRunError({ERunError::NoPayload, run.strSourcePath, 0, "the payload lists no files"});
@@ -77,7 +74,7 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         PostProgress(pWindow, WM_EXTRACT_FILE, static_cast<intptr_t>(i + 1),
                      static_cast<intptr_t>(run.arrFiles.size()));
         const CFileEntry& entry = run.arrFiles[i];
-        CRunFile& file = m_arrRunFiles.emplace_back();
+        CRunFile& file = m_files.emplace_back();
         file.strName = AnsiToUtf8(entry.m_strName, nCodePage);
         file.nDeclared = entry.m_nSize;
         // the folder of the output, its path for messages (ending in a separator), and the file's name
@@ -169,5 +166,5 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
     }
     if (stream.ReportIfCut())
         return 0;
-    return nResult && ReportDamagedFiles(run);
+    return nResult;
 }
