@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The extraction run: re-read the payload, prove the password, then clean or extract.
+// The extraction run: re-read the payload, prove the password, then clean or extract, and check the
+// files written for damage.
 #include "code_page.h"
+#include "damage_check.h"
 #include "output_file.h"
 #include "payload_layout.h"
 #include "protector.h"
@@ -11,6 +13,7 @@
 #include "run_output.h"
 #include "run_progress.h"
 #include "run_stop.h"
+#include "stream_extractor.h"
 #include "verifier_check.h"
 
 #include <algorithm>
@@ -71,31 +74,26 @@ int CQuelmProject::Execute(CWindowPort* pWindow) {
     const int64_t nStreamBytes = run.nPayloadSize - run.nHeaderLength - g_nTrailerSize;
     BeginProgressStretch(static_cast<uint64_t>(std::max<int64_t>(nStreamBytes, 0)), 0,
                          bCompressed ? g_nProgressUnits / 2 : g_nProgressUnits);
-    const int nResult = bCompressed ? ExtractCompressed(run, pProtector.get(), pWindow)
-                                    : ExtractStreams(run, pProtector.get(), pWindow);
+    const int nResult = Extract(run, bCompressed, pProtector.get(), pWindow);
     FlushByteProgress();
     return nResult;
 }
 
-int CQuelmProject::ReportDamagedFiles(const CRunInputs& run) {
-    std::string strNames;
-    std::string strPath;
-    for (const CRunFile& file : m_arrRunFiles) {
-        if (!file.bDamaged)
-            continue;
-        if (!strNames.empty())
-            strNames += "\n";
-        strNames +=
-            file.strName + " (" + std::to_string(file.nWritten) + " of " + std::to_string(file.nDeclared) + " bytes)";
-        // what survived is kept under the damaged name, never under the real one
-        if (!file.Skipped() && !file.strOutput.empty())
-            strNames += ", kept as " + file.strOutput;
-        strPath = strPath.empty() ? file.strOutput : run.strTargetPath;
-    }
-    if (strNames.empty())
-        return 1;
-    ReportRunError({ERunError::FilesDamaged, strPath.empty() ? run.strSourcePath : strPath, 0, strNames});
-    return 0;
+int CQuelmProject::ExtractStreams(CProtector* pProtector, CWindowPort* pWindow) {
+    m_arrRunFiles.clear();
+    return Extract(RunInputs(), false, pProtector, pWindow);
+}
+
+int CQuelmProject::ExtractCompressed(CProtector* pProtector, CWindowPort* pWindow) {
+    m_arrRunFiles.clear();
+    return Extract(RunInputs(), true, pProtector, pWindow);
+}
+
+int CQuelmProject::Extract(const CRunInputs& run, bool bCompressed, CProtector* pProtector, CWindowPort* pWindow) {
+    const int nResult = bCompressed ? ExtractCompressed(run, pProtector, pWindow)
+                                    : CStreamExtractor(run, m_arrRunFiles).Run(pProtector, pWindow);
+    // the extractors only record what became of each file; a damaged one fails the run here
+    return nResult && CDamageCheck(run).Check(m_arrRunFiles);
 }
 
 const char* SkipReasonText(ESkipReason eReason) {

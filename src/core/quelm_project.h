@@ -79,6 +79,13 @@ struct CRunInputs {
     CRunConfig config;
 };
 
+// Where the members live:
+//   quelm_project.cpp         Reset, ProbeImage, AdoptPayload, GetInfoText
+//   payload_reader.cpp        LoadPayload, ParseHeader
+//   extraction_run.cpp        RunInputs, Execute, CleanImage, ExtractStreams, ExtractCompressed and
+//                             Extract, which runs CStreamExtractor (stream_extractor.*) or the zip
+//                             extraction, then CDamageCheck (damage_check.*)
+//   compressed_extractor.cpp  the zip extraction (ExtractCompressed for given inputs), MakeTempName
 class CQuelmProject {
 public:
     CQuelmProject();
@@ -153,10 +160,11 @@ public:
 
 private:
     int CleanImage(const CRunInputs& run);
-    int ExtractStreams(const CRunInputs& run, CProtector* pProtector, CWindowPort* pWindow);
+    // Writes the hidden files with the extractor of the payload's kind, recording each in
+    // m_arrRunFiles, then fails the run when one of them is damaged.
+    int Extract(const CRunInputs& run, bool bCompressed, CProtector* pProtector, CWindowPort* pWindow);
+    // Unpacks a compressed payload; damaged entries are only recorded.
     int ExtractCompressed(const CRunInputs& run, CProtector* pProtector, CWindowPort* pWindow);
-    // Reports the files of the last run that were not written in full; 1 when there are none.
-    int ReportDamagedFiles(const CRunInputs& run);
 };
 
 extern CQuelmProject theProject;

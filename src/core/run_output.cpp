@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "run_output.h"
 
+#include "chunk_stream.h"
 #include "quelm_project.h"
 
 #include <cryptopp/hex.h>
@@ -47,6 +48,8 @@ bool CRunOutput::Create(const CFolder& folder, const std::string& strName, const
 namespace {
 
 constexpr size_t g_nGatherSize = size_t{1} << 20;
+// below this a chunk is cheaper to write from memory than to copy inside the kernel
+constexpr size_t g_nKernelCopyMin = size_t{64} << 10;
 
 } // namespace
 
@@ -90,6 +93,22 @@ bool CRunOutput::CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCoun
     if (!Flush() || !m_file.CopyFrom(source, nOffset, nCount))
         return false;
     m_nWritten += nCount;
+    return true;
+}
+
+bool CRunOutput::WriteChunk(CChunkStream& stream, const CRawFile& source, bool bClear, const unsigned char* pData,
+                            size_t nCount) {
+    if (!bClear || !stream.IsMapped())
+        return Write(pData, nCount);
+    if (nCount >= g_nKernelCopyMin && CopiesInKernel()) {
+        if (!CopyFrom(source, stream.OffsetOf(pData), static_cast<int64_t>(nCount)))
+            return false;
+    } else if (!WriteLasting(pData, nCount)) {
+        return false;
+    }
+    // bytes gathered by reference are still read when they are written out
+    const unsigned char* pHeld = FirstLasting();
+    stream.ReleaseBefore(pHeld != nullptr ? pHeld : pData + nCount);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <sys/uio.h>
 #include <vector>
 
+class CChunkStream;
 class CRawFile;
 struct CRunOptions;
 
@@ -41,6 +42,12 @@ public:
     // Writes nCount bytes of source from nOffset on, copied inside the kernel when nothing needs to see
     // them (no hash, not a test); false after a failing read or write (see LastError).
     bool CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCount);
+    // Writes one chunk that stream read from source, choosing how: a chunk lying clear in the
+    // stream's mapping (bClear: no provider changed it) is copied inside the kernel when it is large,
+    // or gathered by reference when it is small, and the carrier's pages behind it then leave the
+    // process; any other chunk is written from memory.
+    bool WriteChunk(CChunkStream& stream, const CRawFile& source, bool bClear, const unsigned char* pData,
+                    size_t nCount);
     // True when CopyFrom copies inside the kernel.
     bool CopiesInKernel() const { return !m_pHash && !m_bTestOnly; }
     // The first of the bytes given to WriteLasting that are not yet written, or null.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Stream extraction: one output file per file entry, written from the file streams in order.
+#include "stream_extractor.h"
+
 #include "chunk_pipeline.h"
 #include "chunk_stream.h"
 #include "code_page.h"
@@ -18,9 +19,6 @@
 #include <vector>
 
 namespace {
-
-// below this a chunk is cheaper to write from memory than to copy inside the kernel
-constexpr size_t g_nKernelCopyMin = size_t{64} << 10;
 
 // True when the last part of a stored name names a file directly inside the target folder.
 bool NamesFileInTarget(const std::string& strName) {
@@ -47,29 +45,10 @@ bool OpenFolderOfParts(const CFolder& target, const std::vector<std::string>& pa
     return true;
 }
 
-// Writes a clear chunk that lies in the stream's mapping: a large one is copied inside the kernel
-// without being touched here, a small one is gathered by reference; the pages behind it then leave.
-bool WriteMappedChunk(CRunOutput& output, CChunkStream& stream, const CRawFile& source, const unsigned char* pData,
-                      size_t nCount) {
-    if (nCount >= g_nKernelCopyMin && output.CopiesInKernel()) {
-        if (!output.CopyFrom(source, stream.OffsetOf(pData), static_cast<int64_t>(nCount)))
-            return false;
-    } else if (!output.WriteLasting(pData, nCount)) {
-        return false;
-    }
-    const unsigned char* pHeld = output.FirstLasting();
-    stream.ReleaseBefore(pHeld != nullptr ? pHeld : pData + nCount);
-    return true;
-}
-
 } // namespace
 
-int CQuelmProject::ExtractStreams(CProtector* pProtector, CWindowPort* pWindow) {
-    m_arrRunFiles.clear();
-    return ExtractStreams(RunInputs(), pProtector, pWindow);
-}
-
-int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector, CWindowPort* pWindow) {
+int CStreamExtractor::Run(CProtector* pProtector, CWindowPort* pWindow) {
+    const CRunInputs& run = m_run;
     if (run.arrFiles.empty()) {
         // a payload that lists no file has nothing to release: the run says so instead of ending quietly
         ReportRunError({ERunError::NoPayload, run.strSourcePath, 0, "the payload lists no files"});
@@ -95,7 +74,7 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
         PostProgress(pWindow, WM_EXTRACT_FILE, static_cast<intptr_t>(i + 1),
                      static_cast<intptr_t>(run.arrFiles.size()));
         const CFileEntry& entry = run.arrFiles[i];
-        CRunFile& file = m_arrRunFiles.emplace_back();
+        CRunFile& file = m_files.emplace_back();
         file.strName = AnsiToUtf8(entry.m_strName, nCodePage);
         file.nDeclared = entry.m_nSize;
         // the folder of the output, its path for messages (ending in a separator), and the file's name
@@ -152,10 +131,8 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
             continue;
         }
         // a chunk the provider cannot unprotect is left out of its file, which is then short
-        // clear chunks of a mapped carrier are written from where they lie
-        const bool bLasting = pProtector == nullptr && stream.IsMapped();
         EPipelineResult eCopy = pipeline.Copy(nChunks, [&](const unsigned char* pData, size_t nCount) {
-            return bLasting ? WriteMappedChunk(*output, stream, source, pData, nCount) : output->Write(pData, nCount);
+            return output->WriteChunk(stream, source, pProtector == nullptr, pData, nCount);
         });
         if (eCopy == EPipelineResult::ReadFailed || eCopy == EPipelineResult::Stopped)
             return 0;
@@ -189,5 +166,5 @@ int CQuelmProject::ExtractStreams(const CRunInputs& run, CProtector* pProtector,
     }
     if (stream.ReportIfCut())
         return 0;
-    return nResult && ReportDamagedFiles(run);
+    return nResult;
 }
