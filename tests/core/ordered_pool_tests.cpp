@@ -215,11 +215,16 @@ TEST(OrderedPoolTest, WaitingThreadCallsItsWaitingFunctionWhileAJobBlocks) {
             return std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
         });
         pPool = &pool;
+        std::atomic<bool> bStarted{false};
         auto job = [&](uint64_t, unsigned) {
+            bStarted.store(true);
             gate.Wait();
             return true;
         };
         ASSERT_TRUE(pool.Submit(job));
+        // the first job is running, not waiting in the queue, when the stop comes
+        while (!bStarted.load())
+            std::this_thread::yield();
         // one job may be unfinished: this one waits for the blocked one
         EXPECT_EQ(pool.Submit(job), !bStopWhileWaiting);
         EXPECT_GE(nCalls, 3);
