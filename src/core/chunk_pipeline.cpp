@@ -6,68 +6,31 @@
 #include "run_error.h"
 #include "run_progress.h"
 #include "run_stop.h"
-#include "worker_priority.h"
 
-#include <chrono>
+#include <thread>
+
+namespace {
+
+// Every core decrypts when the provider may be shared between threads; otherwise the calling thread.
+unsigned WorkerCount(const CProtector* pProtector) {
+    if (pProtector == nullptr || !pProtector->IsThreadSafe())
+        return 0;
+    const unsigned nCores = std::thread::hardware_concurrency();
+    return nCores > 1 ? nCores : 0;
+}
+
+} // namespace
 
 CChunkPipeline::CChunkPipeline(CChunkStream& stream, CProtector* pProtector, std::string strPassword)
-    : m_stream(stream), m_pProtector(pProtector), m_strPassword(std::move(strPassword)) {
-    unsigned nWorkers = 0;
-    if (m_pProtector != nullptr && m_pProtector->IsThreadSafe()) {
-        unsigned nCores = std::thread::hardware_concurrency();
-        nWorkers = nCores > 1 ? nCores : 0;
-    }
-    m_slots.resize(nWorkers + 2);
-    for (unsigned i = 0; i < nWorkers; ++i)
-        m_workers.emplace_back([this] { Work(); });
-}
+    : m_stream(stream), m_pProtector(pProtector), m_strPassword(std::move(strPassword)),
+      m_slots(WorkerCount(pProtector) + 2), m_pool(WorkerCount(pProtector), m_slots.size(), PumpWhileWaiting) {}
 
-CChunkPipeline::~CChunkPipeline() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bStop = true;
-    }
-    m_jobReady.notify_all();
-    for (auto& worker : m_workers)
-        worker.join();
-}
+CChunkPipeline::~CChunkPipeline() = default;
 
 void CChunkPipeline::Unprotect(SSlot& slot) {
     slot.nPlain = 0;
     slot.bPlain = m_pProtector->DecryptInto(slot.pCipher, slot.nLength, m_strPassword, slot.plain, slot.nPlain) &&
                   slot.nPlain > 0;
-}
-
-void CChunkPipeline::Work() {
-    LowerWorkerPriority();
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_jobReady.wait(lock, [this] { return m_bStop || !m_jobs.empty(); });
-        if (m_jobs.empty())
-            return;
-        SSlot* pSlot = m_jobs.front();
-        m_jobs.pop_front();
-        lock.unlock();
-        Unprotect(*pSlot);
-        lock.lock();
-        pSlot->bDone = true;
-        m_jobDone.notify_all();
-    }
-}
-
-void CChunkPipeline::WaitFor(SSlot& slot) {
-    std::unique_lock lock(m_mutex);
-    // the window keeps being served while a worker decrypts
-    while (!m_jobDone.wait_until(lock, NextPumpDue(), [&] { return slot.bDone; })) {
-        lock.unlock();
-        PumpMessagesWhenDue();
-        lock.lock();
-    }
-}
-
-void CChunkPipeline::WaitForAll() {
-    for (auto& slot : m_slots)
-        WaitFor(slot);
 }
 
 EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& write, bool bStopAtRefused) {
@@ -78,7 +41,7 @@ EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& writ
     size_t nWritten = 0;
     while (nWritten < nChunks) {
         if (RunStopRequested()) {
-            WaitForAll();
+            m_pool.WaitForAll();
             ReportRunError({ERunError::Interrupted, {}, 0, "stopped on request"});
             return EPipelineResult::Stopped;
         }
@@ -86,25 +49,25 @@ EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& writ
         while (nRead < nChunks && nRead - nWritten < nSlots) {
             SSlot& slot = m_slots[nRead % nSlots];
             if (!m_stream.ReadChunkInto(slot.cipher, slot.pCipher, slot.nLength)) {
-                WaitForAll();
+                m_pool.WaitForAll();
                 return EPipelineResult::ReadFailed;
             }
             ++nRead;
             if (m_pProtector == nullptr) {
                 slot.bPlain = true;
-            } else if (m_workers.empty()) {
-                Unprotect(slot);
             } else {
-                std::lock_guard lock(m_mutex);
-                slot.bDone = false;
-                m_jobs.push_back(&slot);
-                m_jobReady.notify_one();
+                // without workers the chunk is decrypted here and now
+                m_pool.Submit([this, &slot](uint64_t, unsigned) {
+                    Unprotect(slot);
+                    return true;
+                });
             }
-            if (m_workers.empty())
+            if (m_pool.Workers() == 0)
                 break;
         }
         SSlot& slot = m_slots[nWritten % nSlots];
-        WaitFor(slot);
+        if (m_pProtector != nullptr)
+            m_pool.TakeNext();
         ++nWritten;
         bool bWritten = true;
         if (m_pProtector == nullptr)
@@ -112,11 +75,11 @@ EPipelineResult CChunkPipeline::Copy(uint16_t nChunks, const WriteFunction& writ
         else if (slot.bPlain)
             bWritten = write(slot.plain.data(), static_cast<size_t>(slot.nPlain));
         else if (bStopAtRefused) {
-            WaitForAll();
+            m_pool.WaitForAll();
             return EPipelineResult::StoppedAtRefused;
         }
         if (!bWritten) {
-            WaitForAll();
+            m_pool.WaitForAll();
             return EPipelineResult::WriteFailed;
         }
         // the plain bytes are out: the protected ones up to here are no longer needed
