@@ -48,8 +48,7 @@ inline constexpr char g_szNotRegularFile[] = "not a regular file";
 // True when the probe could not read the file at all (missing, not permitted, not a regular file),
 // rather than finding bytes that are no image it reads.
 inline bool IsUnreadableInput(const CRunError& error) {
-    return error.eKind == ERunError::NotAnImage &&
-           (error.nSystemError != 0 || error.strDetail == g_szNotRegularFile);
+    return error.eKind == ERunError::NotAnImage && (error.nSystemError != 0 || error.strDetail == g_szNotRegularFile);
 }
 
 using RunErrorSink = std::function<void(const CRunError& error)>;

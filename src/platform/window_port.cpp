@@ -17,4 +17,6 @@ void PumpMessages() {
         Pump()();
 }
 
-MessagePump SetMessagePump(MessagePump pump) { return std::exchange(Pump(), std::move(pump)); }
+MessagePump SetMessagePump(MessagePump pump) {
+    return std::exchange(Pump(), std::move(pump));
+}

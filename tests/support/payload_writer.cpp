@@ -95,8 +95,9 @@ std::string CPayloadWriter::BuildStream(std::size_t nStream, const std::string& 
         std::string strChunk = chunks[i];
         if (m_pProtector != nullptr) {
             int32_t nOut = 0;
-            unsigned char* pOut = m_pProtector->EncryptBuffer(reinterpret_cast<const unsigned char*>(strChunk.data()),
-                                                              static_cast<int32_t>(strChunk.size()), m_strPassword, nOut);
+            unsigned char* pOut =
+                m_pProtector->EncryptBuffer(reinterpret_cast<const unsigned char*>(strChunk.data()),
+                                            static_cast<int32_t>(strChunk.size()), m_strPassword, nOut);
             if (pOut == nullptr)
                 throw std::runtime_error("the provider could not encrypt a chunk");
             strChunk.assign(reinterpret_cast<const char*>(pOut), static_cast<std::size_t>(nOut));
@@ -168,9 +169,13 @@ std::string CPayloadWriter::BuildPayload() const {
     return strPayload;
 }
 
-std::string CPayloadWriter::Build() const { return m_strImage + BuildPayload(); }
+std::string CPayloadWriter::Build() const {
+    return m_strImage + BuildPayload();
+}
 
-void CPayloadWriter::WriteTo(const std::string& strPath) const { WriteFileBytes(strPath, Build()); }
+void CPayloadWriter::WriteTo(const std::string& strPath) const {
+    WriteFileBytes(strPath, Build());
+}
 
 std::string MakeZip(const std::vector<SZipEntry>& entries) {
     zip_error_t error;

@@ -21,16 +21,16 @@ struct SPayloadFile {
 
 // Fields to write wrong on purpose.
 struct SPayloadDamage {
-    std::optional<std::string> strSignature;     // six bytes written instead of "RT5093"
-    std::optional<uint32_t> nPayloadSize;        // the trailer's B
-    std::optional<uint8_t> nClosingByte;         // the trailer's last byte (default 0)
-    std::optional<uint32_t> nHeaderLength;       // the header's H
-    std::optional<uint16_t> nVerifierFieldLength; // n
-    std::optional<uint16_t> nFileCount;          // E
-    std::size_t nHeaderPadding = 0;              // extra bytes after the entries, counted in H
-    std::optional<uint16_t> nChunkCount;         // written as the chunk count of every stream
+    std::optional<std::string> strSignature;                             // six bytes written instead of "RT5093"
+    std::optional<uint32_t> nPayloadSize;                                // the trailer's B
+    std::optional<uint8_t> nClosingByte;                                 // the trailer's last byte (default 0)
+    std::optional<uint32_t> nHeaderLength;                               // the header's H
+    std::optional<uint16_t> nVerifierFieldLength;                        // n
+    std::optional<uint16_t> nFileCount;                                  // E
+    std::size_t nHeaderPadding = 0;                                      // extra bytes after the entries, counted in H
+    std::optional<uint16_t> nChunkCount;                                 // written as the chunk count of every stream
     std::map<std::pair<std::size_t, std::size_t>, int32_t> chunkLengths; // (stream, chunk) -> L written
-    std::size_t nTruncate = 0;                   // bytes cut from the end of the streams, before the trailer
+    std::size_t nTruncate = 0; // bytes cut from the end of the streams, before the trailer
 };
 
 class CPayloadWriter {
