@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "info_record.h"
 
+#include "carrier_probe.h"
 #include "cli_report.h"
 #include "code_page.h"
 #include "json_writer.h"
@@ -59,23 +60,18 @@ SInfoRecord ExamineFile(const std::string& strPath, const COfflineKeyStore* pKey
     t_pRecord = &record;
 
     CQuelmProject project;
-    CRunError error;
-    if (project.ProbeImage(strPath, &error)) {
-        record.bImage = true;
-        record.nImageType = project.m_nImageType;
-        record.nWidth = project.m_nWidth;
-        record.nHeight = project.m_nHeight;
-        record.bPayload = project.m_bPayloadFound != 0;
-    } else if (IsUnreadableInput(error)) {
-        record.strError = RunErrorReason(error);
-        t_pRecord = nullptr;
-        return record;
-    } else {
-        // no image the decoder reads: the payload is still found from the trailer and header
-        record.bPayload = project.LoadPayload(strPath) != 0;
-    }
+    const SCarrierProbe probe = ProbeCarrier(project, strPath);
     t_pRecord = nullptr;
+    if (!probe.bReadable) {
+        record.strError = RunErrorReason(probe.error);
+        return record;
+    }
     record.bReadable = true;
+    record.bImage = probe.bImage;
+    record.nImageType = project.m_nImageType;
+    record.nWidth = project.m_nWidth;
+    record.nHeight = project.m_nHeight;
+    record.bPayload = probe.bPayload;
     struct stat st {};
     record.nFileBytes = ::stat(strPath.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
     record.nImageBytes = record.bPayload ? project.m_nImageLength : record.nFileBytes;

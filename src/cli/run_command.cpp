@@ -2,6 +2,7 @@
 #include "run_command.h"
 
 #include "account_secrets.h"
+#include "carrier_probe.h"
 #include "cli_report.h"
 #include "code_page.h"
 #include "json_writer.h"
@@ -197,23 +198,11 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
     CCliReporter reporter(err);
     CQuelmProject project;
 
-    // the image: a payload after an image the decoder cannot read is still released
-    CRunError probeError;
-    if (!project.ProbeImage(m_strImage, &probeError)) {
-        bool bUnreadable = IsUnreadableInput(probeError);
-        if (bUnreadable || !project.LoadPayload(m_strImage)) {
-            // a damaged header behind it was reported already
-            if (!reporter.Failed())
-                reporter.Report(probeError);
-            PrintResult(project, reporter, false, out);
-            return reporter.ExitCode();
-        }
-        project.m_strSourcePath = m_strImage;
-        project.m_bPayloadFound = 1;
-    }
-    if (!project.m_bPayloadFound) {
+    const SCarrierProbe probe = ProbeCarrier(project, m_strImage);
+    if (!probe.bPayload) {
+        // a damaged header behind it was reported already
         if (!reporter.Failed())
-            reporter.Report({ERunError::NoPayload, m_strImage, 0, {}});
+            reporter.Report(probe.error);
         PrintResult(project, reporter, false, out);
         return reporter.ExitCode();
     }
