@@ -54,10 +54,6 @@ bool IsProfileMode(int nMode) {
     return nMode == 3 || nMode == 4;
 }
 
-std::string JsonOrNull(const std::string& strText) {
-    return strText.empty() ? std::string("null") : JsonString(strText);
-}
-
 } // namespace
 
 CRunCommand::CRunCommand(ERunCommand eCommand, std::istream& in)
@@ -326,28 +322,35 @@ void CRunCommand::PrintResult(const CQuelmProject& project, const CCliReporter& 
         out << std::flush;
         return;
     }
-    std::string s = "{\"schema\": 1, \"path\": " + JsonString(m_strImage);
-    s += std::string(", \"status\": ") + (bDone ? "\"ok\"" : "\"failed\"");
-    s += ", \"error\": " + (reporter.Failed() ? JsonString(ErrorLine(reporter.FirstError())) : std::string("null"));
+    CJsonObject json;
+    json.Number("schema", 1).String("path", m_strImage).String("status", bDone ? "ok" : "failed");
+    if (reporter.Failed())
+        json.String("error", ErrorLine(reporter.FirstError()));
+    else
+        json.Null("error");
     if (m_eCommand == ERunCommand::Extract)
-        s += ", \"target\": " + JsonString(m_strOutput);
+        json.String("target", m_strOutput);
     if (m_eCommand != ERunCommand::Clean) {
-        s += ", \"files\": [";
-        const char* szSeparator = "";
+        // a text not known (no output written, no hash taken) is null
+        auto text = [](CJsonObject& object, const char* szKey, const std::string& strText) {
+            if (strText.empty())
+                object.Null(szKey);
+            else
+                object.String(szKey, strText);
+        };
+        std::vector<CJsonObject> files;
         for (const CRunFile& file : project.m_arrRunFiles) {
-            s += szSeparator;
-            s += "{\"name\": " + JsonString(file.strName);
+            CJsonObject& item = files.emplace_back();
+            item.String("name", file.strName);
             if (m_eCommand == ERunCommand::Extract)
-                s += ", \"output\": " + JsonOrNull(file.strOutput);
-            s += ", \"size\": " + std::to_string(file.nWritten) + ", \"sha256\": " + JsonOrNull(file.strSha256);
+                text(item, "output", file.strOutput);
+            item.Number("size", file.nWritten);
+            text(item, "sha256", file.strSha256);
             if (m_eCommand == ERunCommand::Test)
-                s += std::string(", \"complete\": ") + (file.bComplete ? "true" : "false");
-            s += std::string(", \"skipped\": ") + (file.Skipped() ? "true" : "false");
-            s += std::string(", \"damaged\": ") + (file.bDamaged ? "true" : "false");
-            s += "}";
-            szSeparator = ", ";
+                item.Bool("complete", file.bComplete);
+            item.Bool("skipped", file.Skipped()).Bool("damaged", file.bDamaged);
         }
-        s += "]";
+        json.Objects("files", files);
     }
-    out << s << "}\n" << std::flush;
+    out << json.Text() << "\n" << std::flush;
 }
