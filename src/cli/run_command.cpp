@@ -202,7 +202,7 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
 }
 
 std::string CRunCommand::WithSeparator(std::string strFolder) {
-    if (strFolder.back() != '/')
+    if (!strFolder.empty() && strFolder.back() != '/')
         strFolder += '/';
     return strFolder;
 }
