@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli_command.h"
 
+#include "worker_priority.h"
+
 #include <CLI/CLI.hpp>
 
 #include <ostream>
@@ -50,6 +52,13 @@ std::string CCliCommand::Help() {
     Prepare(app);
     DefineOptions(app);
     return app.help();
+}
+
+CLI::Option* CCliCommand::DefineJobsOption(CLI::App& app, unsigned& nJobs, const std::string& strWhat) {
+    nJobs = UsableProcessorCount();
+    return app.add_option("-j,--jobs", nJobs, strWhat + " on N threads (default: one per usable processor)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 1024u));
 }
 
 int CCliCommand::UsageError(std::ostream& err, const std::string& strText) const {

@@ -9,7 +9,8 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+} // namespace CLI
 
 // What the exit code tells a script.
 constexpr int g_nExitSuccess = 0;
@@ -43,6 +44,10 @@ protected:
     virtual int Execute(std::ostream& out, std::ostream& err) = 0;
     // The text under the usage line of the help.
     virtual std::string Description() const { return Summary(); }
+
+    // Declares -j/--jobs N (1 to 1024), the threads a command works on, with its default: one for each
+    // processor the process may run on.
+    static CLI::Option* DefineJobsOption(CLI::App& app, unsigned& nJobs, const std::string& strWhat);
 
     // Prints "unquelm-cli COMMAND: text" and returns the usage exit code.
     int UsageError(std::ostream& err, const std::string& strText) const;

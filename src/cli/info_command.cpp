@@ -111,16 +111,13 @@ void CInfoCommand::DefineOptions(CLI::App& app) {
     m_paths.clear();
     m_strFilesFrom.clear();
     m_bJson = m_bRecursive = m_bNull = false;
-    m_nThreads = std::max(1u, std::thread::hardware_concurrency());
     app.add_option("PATH", m_paths, "images to examine (folders need --recursive)");
     app.add_flag("--json", m_bJson, "print one JSON object per file (JSON Lines)");
     app.add_flag("-r,--recursive", m_bRecursive, "walk folders, sorted, without following links");
     app.add_option("--files-from", m_strFilesFrom, "read the paths to examine from FILE ('-': standard input)")
         ->type_name("FILE");
     app.add_flag("-0,--null", m_bNull, "paths in --files-from end with a NUL byte instead of a line end");
-    app.add_option("-j,--jobs", m_nThreads, "examine on N threads (default: every core)")
-        ->type_name("N")
-        ->check(CLI::Range(1u, 1024u));
+    DefineJobsOption(app, m_nJobs, "examine");
     m_windowsKeys.Define(app);
 }
 
@@ -151,7 +148,7 @@ int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
     // a damaged header is reported while its file is examined: it goes to the record of that file
     CRunErrorSinkGuard runErrors(InfoRunErrorSink);
     bool bAllExamined = true;
-    CInOrderExaminer examiner(source, m_nThreads, pKeys.get());
+    CInOrderExaminer examiner(source, m_nJobs, pKeys.get());
     examiner.Run([&](const SInfoRecord& record) {
         // a report that cannot be written is not worth examining more files for
         if (!out)

@@ -29,6 +29,6 @@ private:
     bool m_bJson = false;
     bool m_bRecursive = false;
     bool m_bNull = false;
-    unsigned m_nThreads = 0;
+    unsigned m_nJobs = 0;
     CWindowsKeyOptions m_windowsKeys;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "info_record.h"
 
+#include "carrier_probe.h"
 #include "cli_report.h"
 #include "code_page.h"
 #include "json_writer.h"
@@ -59,23 +60,18 @@ SInfoRecord ExamineFile(const std::string& strPath, const COfflineKeyStore* pKey
     t_pRecord = &record;
 
     CQuelmProject project;
-    CRunError error;
-    if (project.ProbeImage(strPath, &error)) {
-        record.bImage = true;
-        record.nImageType = project.m_nImageType;
-        record.nWidth = project.m_nWidth;
-        record.nHeight = project.m_nHeight;
-        record.bPayload = project.m_bPayloadFound != 0;
-    } else if (IsUnreadableInput(error)) {
-        record.strError = RunErrorReason(error);
-        t_pRecord = nullptr;
-        return record;
-    } else {
-        // no image the decoder reads: the payload is still found from the trailer and header
-        record.bPayload = project.LoadPayload(strPath) != 0;
-    }
+    const SCarrierProbe probe = ProbeCarrier(project, strPath);
     t_pRecord = nullptr;
+    if (!probe.bReadable) {
+        record.strError = RunErrorReason(probe.error);
+        return record;
+    }
     record.bReadable = true;
+    record.bImage = probe.bImage;
+    record.nImageType = project.m_nImageType;
+    record.nWidth = project.m_nWidth;
+    record.nHeight = project.m_nHeight;
+    record.bPayload = probe.bPayload;
     struct stat st {};
     record.nFileBytes = ::stat(strPath.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
     record.nImageBytes = record.bPayload ? project.m_nImageLength : record.nFileBytes;
@@ -119,41 +115,54 @@ const char* ProtectionWord(int32_t nMode) {
 }
 
 std::string InfoJsonLine(const SInfoRecord& r) {
-    auto number = [](bool bKnown, int64_t n) { return bKnown ? std::to_string(n) : std::string("null"); };
-    auto boolean = [](bool bKnown, bool b) { return bKnown ? std::string(b ? "true" : "false") : std::string("null"); };
-    std::string s = "{\"schema\": 1, \"path\": " + JsonString(r.strPath);
+    CJsonObject json;
+    // a fact that is not known for this file is null
+    auto number = [&json](const char* szKey, bool bKnown, int64_t nValue) {
+        if (bKnown)
+            json.Number(szKey, nValue);
+        else
+            json.Null(szKey);
+    };
+    auto boolean = [&json](const char* szKey, bool bKnown, bool bValue) {
+        if (bKnown)
+            json.Bool(szKey, bValue);
+        else
+            json.Null(szKey);
+    };
+    auto text = [&json](const char* szKey, bool bKnown, const std::string& strValue) {
+        if (bKnown)
+            json.String(szKey, strValue);
+        else
+            json.Null(szKey);
+    };
+    json.Number("schema", 1).String("path", r.strPath);
     if (!IsValidUtf8(r.strPath))
-        s += ", \"path_hex\": \"" + HexBytes(r.strPath) + "\"";
-    s += std::string(", \"status\": ") + (!r.bReadable ? "\"unreadable\"" : r.bDamaged ? "\"damaged\"" : "\"ok\"");
+        json.String("path_hex", HexBytes(r.strPath));
+    json.String("status", !r.bReadable ? "unreadable" : r.bDamaged ? "damaged" : "ok");
     if (!r.bReadable || r.bDamaged)
-        s += ", \"error\": " + JsonString(r.strError);
-    s += ", \"file_bytes\": " + number(r.bReadable, r.nFileBytes);
-    s += ", \"format\": " + (r.bImage ? JsonString(FormatWord(r.nImageType)) : std::string("null"));
-    s += ", \"width\": " + number(r.bImage, r.nWidth);
-    s += ", \"height\": " + number(r.bImage, r.nHeight);
-    s += ", \"image_bytes\": " + number(r.bImage, r.nImageBytes);
-    s += ", \"has_payload\": " + boolean(r.bReadable, r.bPayload);
-    s += ", \"payload_bytes\": " + number(r.bPayload, r.nPayloadBytes);
-    s += ", \"mode\": " + number(r.bPayload, r.nMode);
-    s += ", \"protection\": " + (r.bPayload ? JsonString(ProtectionWord(r.nMode)) : std::string("null"));
-    s += ", \"compressed\": " + boolean(r.bPayload, r.bCompressed);
-    s += ", \"files\": [";
-    const char* szSeparator = "";
-    for (const auto& [strName, nSize] : r.files) {
-        s += szSeparator;
-        s += "{\"name\": " + JsonString(strName) + ", \"size\": " + std::to_string(nSize) + "}";
-        szSeparator = ", ";
-    }
-    s += "]";
+        json.String("error", r.strError);
+    number("file_bytes", r.bReadable, r.nFileBytes);
+    text("format", r.bImage, FormatWord(r.nImageType));
+    number("width", r.bImage, r.nWidth);
+    number("height", r.bImage, r.nHeight);
+    number("image_bytes", r.bImage, r.nImageBytes);
+    boolean("has_payload", r.bReadable, r.bPayload);
+    number("payload_bytes", r.bPayload, r.nPayloadBytes);
+    number("mode", r.bPayload, r.nMode);
+    text("protection", r.bPayload, ProtectionWord(r.nMode));
+    boolean("compressed", r.bPayload, r.bCompressed);
+    std::vector<CJsonObject> files;
+    for (const auto& [strName, nSize] : r.files)
+        files.push_back(CJsonObject().String("name", strName).Number("size", nSize));
+    json.Objects("files", files);
     // profile-protected payloads only: the master key needed, and what the given Windows keys say of it
     if (r.bPayload && (r.nMode == 3 || r.nMode == 4)) {
         const bool bGuid = !r.strMasterKeyGuid.empty();
-        s += ", \"masterkey_guid\": " + (bGuid ? JsonString(r.strMasterKeyGuid) : std::string("null"));
-        s += ", \"keys_hold_masterkey\": " + boolean(bGuid && r.bKeysGiven, r.bKeysHold);
-        s += ", \"keys_open_masterkey\": " + boolean(bGuid && r.bKeysGiven, r.bKeysOpen);
+        text("masterkey_guid", bGuid, r.strMasterKeyGuid);
+        boolean("keys_hold_masterkey", bGuid && r.bKeysGiven, r.bKeysHold);
+        boolean("keys_open_masterkey", bGuid && r.bKeysGiven, r.bKeysOpen);
     }
-    s += "}\n";
-    return s;
+    return json.Text() + "\n";
 }
 
 std::string InfoText(const SInfoRecord& r) {

@@ -91,3 +91,40 @@ std::string HexBytes(const std::string& strBytes) {
     }
     return strHex;
 }
+
+CJsonObject& CJsonObject::Field(std::string_view strKey, const std::string& strValue) {
+    if (!m_strFields.empty())
+        m_strFields += ", ";
+    m_strFields += JsonString(std::string(strKey));
+    m_strFields += ": ";
+    m_strFields += strValue;
+    return *this;
+}
+
+CJsonObject& CJsonObject::String(std::string_view strKey, const std::string& strUtf8) {
+    return Field(strKey, JsonString(strUtf8));
+}
+
+CJsonObject& CJsonObject::Null(std::string_view strKey) {
+    return Field(strKey, "null");
+}
+
+CJsonObject& CJsonObject::Bool(std::string_view strKey, bool bValue) {
+    return Field(strKey, bValue ? "true" : "false");
+}
+
+CJsonObject& CJsonObject::Fixed(std::string_view strKey, double fValue, int nDecimals) {
+    char sz[64];
+    std::snprintf(sz, sizeof sz, "%.*f", nDecimals, fValue);
+    return Field(strKey, sz);
+}
+
+CJsonObject& CJsonObject::Objects(std::string_view strKey, const std::vector<CJsonObject>& items) {
+    std::string strArray = "[";
+    for (const CJsonObject& item : items) {
+        if (strArray.size() > 1)
+            strArray += ", ";
+        strArray += item.Text();
+    }
+    return Field(strKey, strArray + "]");
+}

@@ -2,6 +2,7 @@
 #include "run_command.h"
 
 #include "account_secrets.h"
+#include "carrier_probe.h"
 #include "cli_report.h"
 #include "code_page.h"
 #include "json_writer.h"
@@ -17,13 +18,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -31,67 +30,33 @@ bool IsProfileMode(int nMode) {
     return nMode == 3 || nMode == 4;
 }
 
-std::string JsonOrNull(const std::string& strText) {
-    return strText.empty() ? std::string("null") : JsonString(strText);
-}
-
 } // namespace
 
-CRunCommand::CRunCommand(ERunCommand eCommand, std::istream& in)
-    : m_eCommand(eCommand), m_in(in), m_bErrIsTerminal(ErrorStreamTakesEscapes()),
-      m_bCanPrompt(IsTerminal(EStandardStream::Input)) {}
+CRunCommand::CRunCommand(std::istream& in)
+    : m_in(in), m_bErrIsTerminal(ErrorStreamTakesEscapes()), m_bCanPrompt(IsTerminal(EStandardStream::Input)) {}
 
 std::string CRunCommand::Description() const {
-    const char* szPassword =
-        "\n\nA protected payload needs its password: the first line of --password-file FILE or of\n"
-        "standard input (--password-stdin), or, without either, a prompt on the terminal that\n"
-        "does not echo. Lines longer than 64 KiB are refused. Progress and messages go to\n"
-        "standard error; a failure is one line 'unquelm-cli: PATH: reason'.";
-    const std::string strKeys = std::string("\n\n") + CWindowsKeyOptions::g_szHelp;
-    switch (m_eCommand) {
-    case ERunCommand::Test:
-        return std::string("Proves the password and reads every hidden file of IMAGE to its end (every chunk\n"
-                           "unprotected, every zip entry inflated and its CRC checked), writing nothing; prints\n"
-                           "each file's SHA-256, size and name.") +
-               szPassword + strKeys;
-    case ERunCommand::Extract:
-        return std::string("Writes the files hidden in IMAGE into the folder DIR, made with its parents when\n"
-                           "missing. Files of the same names there are replaced (unless --no-clobber); two hidden\n"
-                           "files that land on one name are reported, the later one is kept. Nothing is written\n"
-                           "outside DIR; a zip payload keeps its folders. A file whose stored name cannot be\n"
-                           "written safely is skipped and reported; a file whose length differs from its\n"
-                           "declared size is kept only as NAME.damaged (exit 6).") +
-               szPassword + strKeys;
-    case ERunCommand::Clean:
-        break;
-    }
-    return std::string("Removes the hidden files from IMAGE: the file is cut back to the image's own bytes.") +
-           szPassword + strKeys;
+    return Purpose() +
+           "\n\nA protected payload needs its password: the first line of --password-file FILE or of\n"
+           "standard input (--password-stdin), or, without either, a prompt on the terminal that\n"
+           "does not echo. Lines longer than 64 KiB are refused. Progress and messages go to\n"
+           "standard error; a failure is one line 'unquelm-cli: PATH: reason'.\n\n" +
+           CWindowsKeyOptions::g_szHelp;
 }
 
 void CRunCommand::DefineOptions(CLI::App& app) {
     m_strImage.clear();
-    m_strOutput.clear();
     m_strPasswordFile.clear();
-    m_bPasswordStdin = m_bJson = m_bQuiet = m_bNoClobber = m_bKeepPaths = false;
+    m_bPasswordStdin = m_bJson = m_bQuiet = false;
     app.add_option("IMAGE", m_strImage, "the carrier image")->required();
-    if (m_eCommand == ERunCommand::Extract) {
-        app.add_option("-o,--output", m_strOutput, "the target folder")->required()->type_name("DIR");
-        app.add_flag("--no-clobber", m_bNoClobber, "never replace an existing file; that hidden file is skipped");
-        app.add_flag("--keep-paths", m_bKeepPaths,
-                     "keep the stored folders of the hidden files below DIR (cleaned: no absolute paths,\n"
-                     "drive letters, '..' or links)");
-    }
+    DefineCommandOptions(app);
     CLI::Option* pFile =
         app.add_option("--password-file", m_strPasswordFile, "read the password from the first line of FILE")
             ->type_name("FILE");
     CLI::Option* pStdin =
         app.add_flag("--password-stdin", m_bPasswordStdin, "read the password from the first line of standard input");
     pFile->excludes(pStdin);
-    app.add_flag("--json", m_bJson,
-                 m_eCommand == ERunCommand::Test      ? "print the result as one JSON object (schema 1)"
-                 : m_eCommand == ERunCommand::Extract ? "print the manifest of the files as one JSON object (schema 1)"
-                                                      : "print the result as one JSON object (schema 1)");
+    app.add_flag("--json", m_bJson, JsonHelp());
     app.add_flag("-q,--quiet", m_bQuiet, "no progress and no success line; failures still go to stderr");
     m_windowsKeys.Define(app);
 }
@@ -170,28 +135,14 @@ int CRunCommand::TakePassword(std::string& strPassword, CCliReporter& reporter, 
 }
 
 int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
-    const bool bTest = m_eCommand == ERunCommand::Test;
-    const bool bClean = m_eCommand == ERunCommand::Clean;
     CCliReporter reporter(err);
     CQuelmProject project;
 
-    // the image: a payload after an image the decoder cannot read is still released
-    CRunError probeError;
-    if (!project.ProbeImage(m_strImage, &probeError)) {
-        bool bUnreadable = IsUnreadableInput(probeError);
-        if (bUnreadable || !project.LoadPayload(m_strImage)) {
-            // a damaged header behind it was reported already
-            if (!reporter.Failed())
-                reporter.Report(probeError);
-            PrintResult(project, reporter, false, out);
-            return reporter.ExitCode();
-        }
-        project.m_strSourcePath = m_strImage;
-        project.m_bPayloadFound = 1;
-    }
-    if (!project.m_bPayloadFound) {
+    const SCarrierProbe probe = ProbeCarrier(project, m_strImage);
+    if (!probe.bPayload) {
+        // a damaged header behind it was reported already
         if (!reporter.Failed())
-            reporter.Report({ERunError::NoPayload, m_strImage, 0, {}});
+            reporter.Report(probe.error);
         PrintResult(project, reporter, false, out);
         return reporter.ExitCode();
     }
@@ -230,29 +181,12 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
         reporter.PrintLine("warning: the password has characters that the ANSI code page of this locale (" +
                            std::to_string(nCodePage) + ") cannot hold; each is passed on as '?'");
 
-    // the folder the run writes to, with one separator at its end, as the extract page hands it on; a
-    // test writes nothing and makes no folder, so it has none and nothing of it can outlive a signal
-    std::string strTarget;
-    if (!bClean && !bTest) {
-        std::error_code ec;
-        std::filesystem::create_directories(m_strOutput, ec);
-        if (ec || !IsFolder(m_strOutput)) {
-            reporter.Report({ERunError::CannotCreate, m_strOutput, ec ? ec.value() : ENOTDIR, {}});
-            PrintResult(project, reporter, false, out);
-            return reporter.ExitCode();
-        }
-        strTarget = m_strOutput;
+    project.m_runOptions.bHashOutputs = m_bJson;
+    if (!PrepareRun(project, reporter)) {
+        PrintResult(project, reporter, false, out);
+        return reporter.ExitCode();
     }
-    if (!strTarget.empty() && strTarget.back() != '/')
-        strTarget += '/';
-
     project.m_strPassword = Utf8ToAnsi(strPassword, nCodePage);
-    project.m_bClean = bClean ? 1 : 0;
-    project.m_strTargetPath = bClean ? project.m_strSourcePath : strTarget;
-    project.m_runOptions.bTestOnly = bTest;
-    project.m_runOptions.bHashOutputs = bTest || m_bJson;
-    project.m_runOptions.bNoClobber = m_bNoClobber;
-    project.m_runOptions.bKeepPaths = m_bKeepPaths;
 
     int nResult;
     {
@@ -268,6 +202,12 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
     const bool bDone = nResult == 1 && !reporter.Failed();
     PrintResult(project, reporter, bDone, out);
     return bDone ? g_nExitSuccess : reporter.ExitCode();
+}
+
+std::string CRunCommand::WithSeparator(std::string strFolder) {
+    if (!strFolder.empty() && strFolder.back() != '/')
+        strFolder += '/';
+    return strFolder;
 }
 
 void CRunCommand::ReportFiles(const CQuelmProject& project, CCliReporter& reporter) const {
@@ -292,47 +232,44 @@ void CRunCommand::ReportFiles(const CQuelmProject& project, CCliReporter& report
     }
 }
 
+void CRunCommand::PrintText(const CQuelmProject& /*project*/, bool bDone, std::ostream& out) const {
+    if (bDone && !m_bQuiet)
+        out << "File Unquelm/Cleaned Successfully!\n";
+}
+
+CJsonObject CRunCommand::FileJson(const CRunFile& file, bool bOutput, bool bComplete) {
+    CJsonObject json;
+    json.String("name", file.strName);
+    // a text not known (no output written, no hash taken) is null
+    auto text = [&json](const char* szKey, const std::string& strText) {
+        if (strText.empty())
+            json.Null(szKey);
+        else
+            json.String(szKey, strText);
+    };
+    if (bOutput)
+        text("output", file.strOutput);
+    json.Number("size", file.nWritten);
+    text("sha256", file.strSha256);
+    if (bComplete)
+        json.Bool("complete", file.bComplete);
+    json.Bool("skipped", file.Skipped()).Bool("damaged", file.bDamaged);
+    return json;
+}
+
 void CRunCommand::PrintResult(const CQuelmProject& project, const CCliReporter& reporter, bool bDone,
                               std::ostream& out) const {
     if (!m_bJson) {
-        if (m_eCommand == ERunCommand::Test) {
-            for (const CRunFile& file : project.m_arrRunFiles) {
-                // a skipped file was not read: stderr says why
-                if (file.Skipped())
-                    continue;
-                out << file.strSha256 << "  " << file.nWritten << "  " << EscapeControls(file.strName);
-                if (file.bDamaged)
-                    out << "  (damaged: " << file.nWritten << " of " << file.nDeclared << " bytes)";
-                out << "\n";
-            }
-        } else if (bDone && !m_bQuiet) {
-            out << "File Unquelm/Cleaned Successfully!\n";
-        }
+        PrintText(project, bDone, out);
         out << std::flush;
         return;
     }
-    std::string s = "{\"schema\": 1, \"path\": " + JsonString(m_strImage);
-    s += std::string(", \"status\": ") + (bDone ? "\"ok\"" : "\"failed\"");
-    s += ", \"error\": " + (reporter.Failed() ? JsonString(ErrorLine(reporter.FirstError())) : std::string("null"));
-    if (m_eCommand == ERunCommand::Extract)
-        s += ", \"target\": " + JsonString(m_strOutput);
-    if (m_eCommand != ERunCommand::Clean) {
-        s += ", \"files\": [";
-        const char* szSeparator = "";
-        for (const CRunFile& file : project.m_arrRunFiles) {
-            s += szSeparator;
-            s += "{\"name\": " + JsonString(file.strName);
-            if (m_eCommand == ERunCommand::Extract)
-                s += ", \"output\": " + JsonOrNull(file.strOutput);
-            s += ", \"size\": " + std::to_string(file.nWritten) + ", \"sha256\": " + JsonOrNull(file.strSha256);
-            if (m_eCommand == ERunCommand::Test)
-                s += std::string(", \"complete\": ") + (file.bComplete ? "true" : "false");
-            s += std::string(", \"skipped\": ") + (file.Skipped() ? "true" : "false");
-            s += std::string(", \"damaged\": ") + (file.bDamaged ? "true" : "false");
-            s += "}";
-            szSeparator = ", ";
-        }
-        s += "]";
-    }
-    out << s << "}\n" << std::flush;
+    CJsonObject json;
+    json.Number("schema", 1).String("path", m_strImage).String("status", bDone ? "ok" : "failed");
+    if (reporter.Failed())
+        json.String("error", ErrorLine(reporter.FirstError()));
+    else
+        json.Null("error");
+    AddJsonFields(json, project);
+    out << json.Text() << "\n" << std::flush;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The commands that start a run on a carrier image (test, extract, clean): the same probe, adoption
-// and Execute as the wizard, with the password taken from a file, standard input or a silent prompt.
-// Each failure is one line on stderr and sets the exit code of its kind.
+// What the commands that start a run on a carrier image (test, extract, clean) share: the same probe,
+// adoption and Execute as the wizard, with the password taken from a file, standard input or a silent
+// prompt. Each failure is one line on stderr and sets the exit code of its kind. Each command says
+// where its run writes and what it prints.
 #pragma once
 
 #include "cli_command.h"
@@ -13,14 +14,14 @@
 
 class CQuelmProject;
 class CCliReporter;
+class CJsonObject;
 class COfflineKeyStore;
-
-enum class ERunCommand { Test, Extract, Clean };
+struct CRunFile;
 
 class CRunCommand : public CCliCommand {
 public:
     // in: where --password-stdin reads from.
-    CRunCommand(ERunCommand eCommand, std::istream& in);
+    explicit CRunCommand(std::istream& in);
 
     // Decides whether progress is drawn as a bar and whether the password may be asked for; by
     // default a bar only on a terminal whose TERM is not "dumb", and a prompt only on a terminal.
@@ -34,6 +35,24 @@ protected:
     int Execute(std::ostream& out, std::ostream& err) override;
     std::string Description() const override;
 
+    // What the command does: the help's first paragraph.
+    virtual std::string Purpose() const = 0;
+    // The command's own options, beside those of the password and the Windows keys.
+    virtual void DefineCommandOptions(CLI::App& /*app*/) {}
+    virtual const char* JsonHelp() const { return "print the result as one JSON object (schema 1)"; }
+    // Sets where the run writes and what it does there; false after reporting why it cannot.
+    virtual bool PrepareRun(CQuelmProject& project, CCliReporter& reporter) = 0;
+    // The result on stdout without --json: by default the success line.
+    virtual void PrintText(const CQuelmProject& project, bool bDone, std::ostream& out) const;
+    // The command's fields of the JSON result, after its path, status and error.
+    virtual void AddJsonFields(CJsonObject& /*json*/, const CQuelmProject& /*project*/) const {}
+
+    // The folder with one separator at its end, as the extract page hands it on.
+    static std::string WithSeparator(std::string strFolder);
+    // One hidden file in the JSON result: its name, (with bOutput) where it was written, its size and
+    // SHA-256, (with bComplete) whether it was read to its end, and whether it was skipped or damaged.
+    static CJsonObject FileJson(const CRunFile& file, bool bOutput, bool bComplete);
+
 private:
     // Takes the password from the chosen source; an exit code when that fails, else -1.
     int TakePassword(std::string& strPassword, CCliReporter& reporter, std::ostream& err);
@@ -46,18 +65,14 @@ private:
     void ReportFiles(const CQuelmProject& project, CCliReporter& reporter) const;
     void PrintResult(const CQuelmProject& project, const CCliReporter& reporter, bool bDone, std::ostream& out) const;
 
-    ERunCommand m_eCommand;
     std::istream& m_in;
     bool m_bErrIsTerminal;
     bool m_bCanPrompt;
 
     std::string m_strImage;
-    std::string m_strOutput;
     std::string m_strPasswordFile;
     bool m_bPasswordStdin = false;
     bool m_bJson = false;
     bool m_bQuiet = false;
-    bool m_bNoClobber = false;
-    bool m_bKeepPaths = false;
     CWindowsKeyOptions m_windowsKeys;
 };

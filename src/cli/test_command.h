@@ -6,10 +6,17 @@
 #include "run_command.h"
 
 #include <iostream>
+#include <string>
 
 class CTestCommand : public CRunCommand {
 public:
-    explicit CTestCommand(std::istream& in = std::cin) : CRunCommand(ERunCommand::Test, in) {}
+    explicit CTestCommand(std::istream& in = std::cin) : CRunCommand(in) {}
     const char* Name() const override { return "test"; }
     const char* Summary() const override { return "check the password and the hidden files without writing them"; }
+
+protected:
+    std::string Purpose() const override;
+    bool PrepareRun(CQuelmProject& project, CCliReporter& reporter) override;
+    void PrintText(const CQuelmProject& project, bool bDone, std::ostream& out) const override;
+    void AddJsonFields(CJsonObject& json, const CQuelmProject& project) const override;
 };

@@ -228,6 +228,41 @@ TEST_F(CliRunTest, FilesLeftOutForTheirNamesAreReportedAndTheRunGoesOn) {
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("up.txt")));
 }
 
+// Every command looks at a carrier the same way: a payload after bytes that are no image is still
+// worked on, and a file without one fails with the exit code of why.
+TEST_F(CliRunTest, EveryCommandFindsThePayloadTheSameWay) {
+    CPayloadWriter("no image here").AddFile("a.txt", "alpha").WriteTo(m_dir.File("junk-carrier.bin"));
+    WriteFileBytes(m_dir.File("junk.bin"), std::string(4000, 'j'));
+    CPayloadWriter damaged = Writer();
+    damaged.AddFile("a.txt", "alpha").Damage().nFileCount = 9;
+    damaged.WriteTo(m_dir.File("damaged-header.png"));
+    CPayloadWriter damagedAfterJunk("no image here");
+    damagedAfterJunk.AddFile("a.txt", "alpha").Damage().nFileCount = 9;
+    damagedAfterJunk.WriteTo(m_dir.File("damaged-header.bin"));
+    struct SCase {
+        std::string strFile;
+        int nInfo, nRun; // the exit code of info, and of test, extract and recover
+    };
+    const SCase cases[] = {
+        {m_dir.File("junk-carrier.bin"), 0, 0},   {m_dir.File("junk.bin"), 4, 4},
+        {TestDataPath("image.png"), 0, 3},        {m_dir.File("missing.png"), 4, 4},
+        {m_dir.File("damaged-header.png"), 0, 6}, {m_dir.File("damaged-header.bin"), 4, 6},
+    };
+    const std::string strWords = m_dir.File("words.txt");
+    WriteFileBytes(strWords, "x\n");
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.strFile);
+        EXPECT_EQ(RunCapture({"info", c.strFile}).nExit, c.nInfo);
+        const std::vector<std::vector<std::string>> runs = {{"test", c.strFile},
+                                                            {"extract", c.strFile, "-o", Out()},
+                                                            {"recover", c.strFile, "--wordlist", strWords, "-q"}};
+        for (const auto& args : runs) {
+            SCliResult result = RunCapture(args);
+            EXPECT_EQ(result.nExit, c.nRun) << args[0] << ": " << result.strErr;
+        }
+    }
+}
+
 TEST_F(CliRunTest, TwoFilesOnOneOutputNameAreReported) {
     CPayloadWriter writer = Writer().AddFile("a\\x.txt", "first").AddFile("b\\x.txt", "second");
     std::string strImage = Carrier(writer);

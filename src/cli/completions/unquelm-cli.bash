@@ -33,7 +33,7 @@ _unquelm_cli() {
             _filedir -d
             return
             ;;
-        -j | --jobs | --threads)
+        -j | --jobs)
             COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 1)")" -- "$cur"))
             return
             ;;
@@ -51,7 +51,7 @@ _unquelm_cli() {
         info) options="--json -r --recursive --files-from -0 --null -j --jobs -h --help $key_options" ;;
         test | clean) options=$password_options ;;
         extract) options="-o --output --no-clobber --keep-paths $password_options" ;;
-        recover) options="--wordlist --mask -j --threads --rules --skip --raw --json -q --quiet -h --help" ;;
+        recover) options="--wordlist --mask -j --jobs --rules --skip --raw --json -q --quiet -h --help" ;;
         help)
             COMPREPLY=($(compgen -W "info test extract clean recover" -- "$cur"))
             return

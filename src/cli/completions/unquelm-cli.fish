@@ -43,7 +43,7 @@ complete -c unquelm-cli -n $keys -l masterkey-file -r -F -d 'Decrypted master ke
 
 complete -c unquelm-cli -n "__fish_seen_subcommand_from recover" -l wordlist -r -F -d "Try each line of FILE ('-': standard input)"
 complete -c unquelm-cli -n "__fish_seen_subcommand_from recover" -l mask -x -d 'Try every password the mask describes (?l ?u ?d ?s ?a ??)'
-complete -c unquelm-cli -n "__fish_seen_subcommand_from recover" -s j -l threads -x -d 'Try candidates on N threads'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from recover" -s j -l jobs -x -d 'Try candidates on N threads'
 complete -c unquelm-cli -n "__fish_seen_subcommand_from recover" -l rules -x -a "none case digits leet" -d 'Variants of each word of the wordlist'
 complete -c unquelm-cli -n "__fish_seen_subcommand_from recover" -l skip -x -d 'Pass over the first N candidates, as an interrupted search printed'
 complete -c unquelm-cli -n "__fish_seen_subcommand_from recover" -l raw -d 'Try the bytes as they are, not converted to the ANSI code page'
