@@ -39,7 +39,7 @@ TEST_F(ZipExtractionTest, AStopRequestedWhileEntriesAreUnpackedLeavesOnlyFinishe
     Prepare(ZipPayload(Image(), entries));
     // a person closes the window as the second entry starts
     m_window.SetOnPump([this] {
-        const SWindowEvent& last = m_window.Posts().back();
+        const SWindowEvent last = m_window.Posts().back();
         if (last.nMessage == WM_UNZIP_FILE && last.wParam == 2)
             RequestRunStop();
     });
