@@ -53,6 +53,12 @@ TEST_F(ZipExtractionTest, AStopRequestedWhileEntriesAreUnpackedLeavesOnlyFinishe
     if (names.contains("a.txt")) {
         EXPECT_EQ(ReadFileBytes(Out("a.txt")), strBig);
     }
+    // what was put in place is recorded, as a stopped stream run records its finished files
+    ASSERT_EQ(m_project.m_arrRunFiles.size(), names.size());
+    for (const CRunFile& file : m_project.m_arrRunFiles) {
+        EXPECT_EQ(file.strName, "a.txt");
+        EXPECT_TRUE(file.bComplete);
+    }
     for (const SWindowEvent& post : m_window.Posts())
         EXPECT_FALSE(post.nMessage == WM_UNZIP_FILE && post.wParam == 3) << "no entry is started after the stop";
     ASSERT_EQ(m_messages.Messages().size(), 1u);
