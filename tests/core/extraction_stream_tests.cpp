@@ -363,13 +363,14 @@ TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
 
 namespace {
 
-// A provider that takes its time over every chunk and may be shared between threads.
+// A provider that takes its time over every chunk and may be shared between threads. It works on one
+// chunk at a time, so that a file takes as long however many processors the workers have.
 class CSlowProtector : public CXorProtector {
 public:
     unsigned char* DecryptBuffer(const unsigned char* pData, int32_t nLength, const std::string& strPassword,
                                  int32_t& nOutLength) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
         std::lock_guard lock(m_mutex);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
         return CXorProtector::DecryptBuffer(pData, nLength, strPassword, nOutLength);
     }
     bool IsThreadSafe() const override { return true; }
