@@ -2,6 +2,7 @@
 // The extraction run: re-read the payload, prove the password, then clean or extract, and check the
 // files written for damage.
 #include "code_page.h"
+#include "compressed_extractor.h"
 #include "damage_check.h"
 #include "output_file.h"
 #include "payload_layout.h"
@@ -90,7 +91,7 @@ int CQuelmProject::ExtractCompressed(CProtector* pProtector, CWindowPort* pWindo
 }
 
 int CQuelmProject::Extract(const CRunInputs& run, bool bCompressed, CProtector* pProtector, CWindowPort* pWindow) {
-    const int nResult = bCompressed ? ExtractCompressed(run, pProtector, pWindow)
+    const int nResult = bCompressed ? CCompressedExtractor(run, m_arrRunFiles).Run(pProtector, pWindow)
                                     : CStreamExtractor(run, m_arrRunFiles).Run(pProtector, pWindow);
     // the extractors only record what became of each file; a damaged one fails the run here
     return nResult && CDamageCheck(run).Check(m_arrRunFiles);
