@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Compressed extraction: the single file stream holds a zip archive. It is copied, unprotected chunk
 // by chunk, into a private temporary archive (CTemporaryArchive), whose directory is checked
-// (CZipDirectory), and unpacked from there into the target folder (CZipUnpacker), on every core
+// (CZipDirectory), and unpacked from there into the target folder (CZipUnpacker), on every usable core
 // when there are several (CEntryWorkers over a CMappedArchive).
 #pragma once
 
