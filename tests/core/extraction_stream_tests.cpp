@@ -5,6 +5,7 @@
 #include "run_error.h"
 #include "run_progress.h"
 #include "run_stop.h"
+#include "worker_priority.h"
 
 #include <cryptopp/hex.h>
 #include <cryptopp/sha.h>
@@ -381,13 +382,16 @@ private:
 TEST_F(StreamExtractionTest, ALongFileKeepsTheWindowServedAndItsChunksInOrder) {
     CSlowProtector protector;
     CPayloadWriter writer(Image());
-    writer.SetProtector(&protector, "k").SetChunkSizes({10}).AddFile("slow.txt", Chunked(120));
+    // eight chunks of 40 ms for each worker (at most one per usable processor) and read-ahead slot, so
+    // that the file takes about 320 ms however many processors unprotect it
+    const size_t nSize = 8 * 10 * (size_t{UsableProcessorCount()} + 2);
+    writer.SetProtector(&protector, "k").SetChunkSizes({10}).AddFile("slow.txt", Chunked(nSize));
     Prepare(writer, "k");
 
     EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 1);
 
-    EXPECT_EQ(ReadFileBytes(Out("slow.txt")), Chunked(120));
-    // twelve chunks of 40 ms: the window was served inside the file, not only before it
+    EXPECT_EQ(ReadFileBytes(Out("slow.txt")), Chunked(nSize));
+    // the window was served inside the file, not only before it
     size_t nPumps = 0;
     for (const auto& event : m_window.Events())
         nPumps += event.eKind == SWindowEvent::Pump ? 1 : 0;
