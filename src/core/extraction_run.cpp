@@ -166,8 +166,10 @@ int CQuelmProject::CleanImage() {
 
 int CQuelmProject::CleanImage(const CRunInputs& run) {
     CRawFile source;
-    if (!source.OpenForReading(run.strSourcePath))
+    if (!source.OpenForReading(run.strSourcePath)) {
+        ReportRunError(UnopenableInputError(run.strSourcePath, source));
         return 0;
+    }
     if (!IsSameFile(run.strTargetPath, run.strSourcePath))
         return CopyImageBytes(source, run.strSourcePath, run.nImageLength, run.strTargetPath);
 

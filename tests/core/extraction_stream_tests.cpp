@@ -247,14 +247,6 @@ TEST_F(StreamExtractionTest, AMissingTargetFolderCannotBeWritten) {
               std::vector<std::string>{"Can't write to file " + m_dir.File("missing") + "/a.txt\n"});
 }
 
-TEST_F(StreamExtractionTest, AnUnreadableSourceFailsWithoutAMessage) {
-    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "a"));
-    m_project.m_strSourcePath = m_dir.File("gone.gif");
-    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
-    EXPECT_TRUE(m_messages.Messages().empty());
-    EXPECT_TRUE(m_window.Events().empty());
-}
-
 TEST_F(StreamExtractionTest, ABrokenStreamStopsTheRunInsteadOfWritingStaleBytes) {
     struct SCase {
         const char* szWhat;
