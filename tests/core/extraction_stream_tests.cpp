@@ -356,14 +356,13 @@ TEST_F(StreamExtractionTest, AFailingWriteNamesTheFileAndTheReason) {
 
 namespace {
 
-// A provider that takes its time over every chunk and may be shared between threads. It works on one
-// chunk at a time, so that a file takes as long however many processors the workers have.
+// A provider that takes its time over every chunk and may be shared between threads.
 class CSlowProtector : public CXorProtector {
 public:
     unsigned char* DecryptBuffer(const unsigned char* pData, int32_t nLength, const std::string& strPassword,
                                  int32_t& nOutLength) override {
-        std::lock_guard lock(m_mutex);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::lock_guard lock(m_mutex);
         return CXorProtector::DecryptBuffer(pData, nLength, strPassword, nOutLength);
     }
     bool IsThreadSafe() const override { return true; }
