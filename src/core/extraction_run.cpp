@@ -3,6 +3,7 @@
 // files written for damage.
 #include "code_page.h"
 #include "damage_check.h"
+#include "file_facts.h"
 #include "output_file.h"
 #include "payload_layout.h"
 #include "protector.h"
