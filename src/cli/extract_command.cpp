@@ -2,6 +2,7 @@
 #include "extract_command.h"
 
 #include "cli_report.h"
+#include "file_facts.h"
 #include "json_writer.h"
 #include "output_file.h"
 #include "quelm_project.h"

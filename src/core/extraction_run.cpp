@@ -4,6 +4,7 @@
 #include "code_page.h"
 #include "compressed_extractor.h"
 #include "damage_check.h"
+#include "file_facts.h"
 #include "output_file.h"
 #include "payload_layout.h"
 #include "protector.h"

@@ -8,7 +8,6 @@
 #include <cryptopp/sha.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -25,7 +24,7 @@ CRunOutput::~CRunOutput() = default;
 
 std::string DamagedName(const std::string& strName) {
     constexpr char szSuffix[] = ".damaged";
-    constexpr size_t nMaxBase = NAME_MAX - (sizeof szSuffix - 1);
+    constexpr size_t nMaxBase = g_nMaxNameBytes - (sizeof szSuffix - 1);
     size_t nBase = std::min(strName.size(), nMaxBase);
     // a UTF-8 continuation byte is never the first one left out
     while (nBase > 0 && nBase < strName.size() && (static_cast<unsigned char>(strName[nBase]) & 0xC0) == 0x80)
@@ -80,9 +79,9 @@ bool CRunOutput::Write(const void* pData, size_t nCount) {
 bool CRunOutput::WriteLasting(const void* pData, size_t nCount) {
     if (!Take(pData, nCount))
         return true;
-    if ((m_nGathered > 0 || m_nLasting + nCount > g_nGatherSize || m_lasting.size() >= IOV_MAX) && !Flush())
+    if ((m_nGathered > 0 || m_nLasting + nCount > g_nGatherSize || m_lasting.size() >= g_nMaxWriteParts) && !Flush())
         return false;
-    m_lasting.push_back({const_cast<void*>(pData), nCount});
+    m_lasting.push_back({pData, nCount});
     m_nLasting += nCount;
     return true;
 }
@@ -115,7 +114,7 @@ bool CRunOutput::WriteChunk(CChunkStream& stream, const CRawFile& source, bool b
 bool CRunOutput::Flush() {
     if (m_nLasting > 0) {
         m_nLasting = 0;
-        bool bWritten = m_file.WriteParts(m_lasting.data(), static_cast<int>(m_lasting.size()));
+        bool bWritten = m_file.WriteParts(m_lasting.data(), m_lasting.size());
         m_lasting.clear();
         if (!bWritten)
             return false;

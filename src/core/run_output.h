@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/uio.h>
 #include <vector>
 
 class CChunkStream;
@@ -52,7 +51,7 @@ public:
     bool CopiesInKernel() const { return !m_pHash && !m_bTestOnly; }
     // The first of the bytes given to WriteLasting that are not yet written, or null.
     const unsigned char* FirstLasting() const {
-        return m_lasting.empty() ? nullptr : static_cast<const unsigned char*>(m_lasting.front().iov_base);
+        return m_lasting.empty() ? nullptr : static_cast<const unsigned char*>(m_lasting.front().pData);
     }
     // Writes out the bytes gathered so far, those still read from where they lie included; Finish does
     // it too. False when a write fails.
@@ -90,6 +89,6 @@ private:
     // small chunks are gathered into one write: copied here, or referenced where they lie
     std::unique_ptr<unsigned char[]> m_gather;
     size_t m_nGathered = 0;
-    std::vector<iovec> m_lasting;
+    std::vector<SWritePart> m_lasting;
     size_t m_nLasting = 0;
 };

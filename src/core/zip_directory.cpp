@@ -37,7 +37,7 @@ bool HasSignature(const unsigned char* p, char cThird, char cFourth) {
 // Reads exactly nCount bytes at nOffset without moving the file's position; an offset beyond the
 // signed range turns negative here, and the file refuses it.
 bool ReadAt(CRawFile& file, uint64_t nOffset, void* pBuffer, size_t nCount) {
-    return file.ReadUpToAt(static_cast<int64_t>(nOffset), pBuffer, nCount) == static_cast<int64_t>(nCount);
+    return file.ReadAt(static_cast<int64_t>(nOffset), pBuffer, nCount) == static_cast<int64_t>(nCount);
 }
 
 // Bytes of a file read a window at a time, for reads at rising offsets.
@@ -50,7 +50,7 @@ public:
         if (nOffset < m_nStart || nOffset - m_nStart + nCount > m_nLength) {
             m_nStart = nOffset;
             m_nLength = 0;
-            const int64_t nRead = m_file.ReadUpToAt(static_cast<int64_t>(nOffset), m_aBuffer, sizeof m_aBuffer);
+            const int64_t nRead = m_file.ReadAt(static_cast<int64_t>(nOffset), m_aBuffer, sizeof m_aBuffer);
             if (nRead < static_cast<int64_t>(nCount))
                 return nullptr;
             m_nLength = static_cast<size_t>(nRead);

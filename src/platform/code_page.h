@@ -5,8 +5,9 @@
 
 #include <string>
 
-// The Windows code page for the user's language, read from LC_ALL, LC_CTYPE or LANG (the first one
-// that is set and not empty); 1252 when none names a language with another code page.
+// The machine's ANSI code page: on Windows GetACP(); elsewhere the Windows code page for the user's
+// language, read from LC_ALL, LC_CTYPE or LANG (the first one that is set and not empty), 1252 when none
+// names a language with another code page.
 int AnsiCodePage();
 
 // The code page for a locale name such as "ja_JP.UTF-8", "ru" or "C".

@@ -4,10 +4,11 @@
 // only the pages it reads.
 //
 // Another program may cut the file short while it is mapped. A read of a page wholly past the new end
-// would raise SIGBUS; the handler that Map installs turns it into zeros instead, from that page to the
-// end of the mapping, and marks the region as cut, so the reader finds out (WasCut) and fails. Bytes
-// past the new end inside its last page read as zeros without any signal: only comparing the file's
-// length with what was read tells.
+// would raise SIGBUS (on Windows an in-page error, where the file cannot be cut while it is mapped);
+// the handler that Map installs turns it into zeros instead, from that page to the end of the
+// mapping, and marks the region as cut, so the reader finds out (WasCut) and fails. Bytes past the
+// new end inside its last page read as zeros without any signal: only comparing the file's length
+// with what was read tells.
 #pragma once
 
 #include <cstddef>

@@ -8,7 +8,14 @@
 // existing file of that name, a hard link included, is replaced and never written into; another run
 // writing the same name never mixes its bytes in; and a file that is not finished is removed, leaving
 // the old file as it was.
+//
+// Paths are UTF-8 on every system; failures are errno values (see system_error.h). On POSIX the file
+// is put in place by renameat2 (RENAME_NOREPLACE where nothing may be replaced), on Windows by
+// MoveFileExW (MOVEFILE_REPLACE_EXISTING only where a file may be replaced).
 #pragma once
+
+#include "native_handle.h"
+#include "system_error.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -16,6 +23,20 @@
 #include <string>
 
 class CRawFile;
+
+// The longest name one folder entry may have, in bytes: NAME_MAX on Linux. Windows allows 255 UTF-16
+// units, which a UTF-8 name of this many bytes never exceeds.
+inline constexpr size_t g_nMaxNameBytes = 255;
+
+// One part of a gathered write: nLength bytes at pData.
+struct SWritePart {
+    const void* pData;
+    size_t nLength;
+};
+
+// The most parts one gathered write hands to the system in one call (IOV_MAX on Linux); a caller that
+// gathers no more than this many writes them with one call.
+inline constexpr size_t g_nMaxWriteParts = 1024;
 
 // A failing disk, planned: while a plan is installed, every output file takes nBytesPerFile bytes and
 // then fails its writes with nWriteError; Sync and Close fail with their errors when these are set.
@@ -48,7 +69,7 @@ public:
     // or anything else that is no folder fails (ELOOP, ENOTDIR): the link is never followed.
     bool OpenSubFolder(const CFolder& parent, const std::string& strName);
     void Close();
-    bool IsOpen() const { return m_nFd >= 0; }
+    bool IsOpen() const { return m_hFolder != g_hNoHandle; }
     int LastError() const { return m_nLastError; }
     // The bytes an unprivileged writer can still put on the folder's file system; -1 when the system
     // does not say (LastError then holds its reason).
@@ -58,7 +79,7 @@ public:
 
 private:
     friend class COutputFile;
-    int m_nFd = -1;
+    NativeHandle m_hFolder = g_hNoHandle;
     int m_nLastError = 0;
     std::string m_strPath;
 };
@@ -89,16 +110,17 @@ public:
     bool CreateNewPrivate(std::string& strPath);
     // Creates a file that has no name at all in the folder strFolder, readable and writable by its
     // owner only (O_TMPFILE). Where the file system cannot, a private file named strPath (or a unique
-    // variant) is made and its name removed at once; a signal in between removes it too.
+    // variant) is made and its name removed at once; a signal in between removes it too. (On Windows
+    // the file strPath is made with FILE_FLAG_DELETE_ON_CLOSE: it goes when the last handle closes.)
     bool CreateNameless(const std::string& strFolder, std::string& strPath);
     // Opens an existing file for writing without emptying it (used to cut a file back in place).
     bool OpenExisting(const std::string& strPath);
 
     // Writes all nCount bytes; false when a write fails (a full disk gives ENOSPC or EFBIG).
     bool Write(const void* pData, size_t nCount);
-    // Writes all bytes of nParts parts in order, in as few calls as the system allows (parts is
-    // changed); false as Write.
-    bool WriteParts(struct iovec* pParts, int nParts);
+    // Writes all bytes of nParts parts in order, in as few calls as the system allows (the parts are
+    // changed: a part written in part is moved on); false as Write.
+    bool WriteParts(SWritePart* pParts, size_t nParts);
     // Writes nCount bytes of source from nOffset on, copied inside the kernel where the file systems
     // allow it (copy_file_range) and read and written otherwise; false as Write, or with the read's
     // error (EIO for a source that ends too early).
@@ -115,37 +137,42 @@ public:
     bool Close();
     // Removes a file started by CreateIn or Create that is not finished; closes any other file.
     void Discard();
-    // Hands the open descriptor, positioned at the start, to a reader that takes ownership of it;
-    // -1 on failure. The file is no longer this object's to close.
-    int ReleaseForReading();
-    // The same, handing the file to reader, which closes it from now on; false on failure.
+    // Hands the open file, positioned at the start, to reader, which owns it from now on (whatever it
+    // held is closed); false with LastError() when that fails. Meant for the temporary archive.
     bool ReleaseForReading(CRawFile& reader);
 
-    bool IsOpen() const { return m_nFd >= 0; }
+    bool IsOpen() const { return m_hFile != g_hNoHandle; }
     int LastError() const { return m_nLastError; }
     // Bytes written since the file was made or opened.
     int64_t BytesWritten() const { return m_nBytesWritten; }
 
 private:
+    // The system's side of the operations above differs between systems; these helpers are those of
+    // output_file_posix.cpp, and the Windows side may keep others.
     // CopyFrom where the kernel cannot copy between the two files.
     bool CopyThroughMemory(const CRawFile& source, int64_t nFrom, int64_t nCount);
     bool OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting);
-    // False with the reason when strName inside the folder nDirFd may not become this file: no plain
+    // False with the reason when strName inside the folder hFolder may not become this file: no plain
     // name, a folder, the file to keep, or any existing file under bKeepExisting.
-    bool MayTakeName(int nDirFd, const std::string& strName);
+    bool MayTakeName(NativeHandle hFolder, const std::string& strName);
     // Keeps the opened file when it is a regular file; closes it otherwise.
     bool KeepOnlyRegularFile();
     bool PutInPlace();
     void ForgetTemporary();
+    // One system call of a gathered write (nParts at most g_nMaxWriteParts, the first not empty): the
+    // bytes the system took, or -1 with the reason kept; an interrupted call is made again.
+    int64_t WriteOnce(const SWritePart* pParts, size_t nParts);
     // Under a fault plan: how many of nCount bytes the file may still take (0 sets the plan's error).
     size_t PlannedRoom(size_t nCount);
+    // The fault plan's error for Sync or Close (0: none planned).
+    static int PlannedError(int COutputFaultPlan::*pError);
 
-    int m_nFd = -1;
+    NativeHandle m_hFile = g_hNoHandle;
     int m_nLastError = 0;
     int64_t m_nBytesWritten = 0;
-    // while a started file is unfinished: its folder (a descriptor of its own), both names, and its
-    // slot among the unfinished files
-    int m_nDirFd = -1;
+    // while a started file is unfinished: its folder (a handle of its own), both names, and its slot
+    // among the unfinished files
+    NativeHandle m_hFolder = g_hNoHandle;
     std::string m_strTempName;
     std::string m_strFinalName;
     int m_nUnfinishedSlot = -1;
@@ -156,23 +183,8 @@ private:
     uint64_t m_nKeepFile = 0;
 };
 
-// Closes a descriptor handed out by ReleaseForReading that no reader took.
-void CloseDescriptor(int nFd);
-
-// The system's temporary folder: $TMPDIR when set and not empty, else /tmp.
+// The system's temporary folder: $TMPDIR when set and not empty, else /tmp (on Windows GetTempPathW).
 std::string TempFolder();
-
-// True when both paths name the same file (the same device and file number).
-bool IsSameFile(const std::string& strFirst, const std::string& strSecond);
-
-// True when strPath names an existing folder (a link to one included).
-bool IsFolder(const std::string& strPath);
-
-// True when anything exists at strPath (a dangling link included).
-bool PathExists(const std::string& strPath);
 
 // Removes the file at strPath; a failure is ignored.
 void RemoveFileQuietly(const std::string& strPath);
-
-// The system's text for an errno value.
-std::string SystemErrorText(int nError);

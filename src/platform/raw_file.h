@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Raw file access for the core: a file opened for reading as bytes while other programs may read and
-// write it. The file is closed when the object goes away, on every path.
+// write it. The file is closed when the object goes away, on every path. Failures are errno values
+// (see system_error.h).
 #pragma once
+
+#include "native_handle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +19,11 @@ public:
     CRawFile(CRawFile&& other) noexcept;
     CRawFile& operator=(CRawFile&& other) noexcept;
 
-    // Opens path (in the file system's encoding) for reading; false when it cannot be opened or is no
-    // regular file. A FIFO, device or socket is refused at once, without waiting for a writer or data.
+    // Opens path (UTF-8 on every system) for reading; false when it cannot be opened or is no regular
+    // file. A FIFO, device or socket is refused at once, without waiting for a writer or data.
     bool OpenForReading(const std::string& strPath);
     void Close();
-    bool IsOpen() const { return m_nFd >= 0; }
+    bool IsOpen() const { return m_hFile != g_hNoHandle; }
 
     // Length in bytes, or -1 when it cannot be had.
     int64_t Length() const;
@@ -29,10 +32,12 @@ public:
     bool ReadExact(void* pBuffer, size_t nCount);
     // Reads up to nCount bytes; returns how many arrived, or -1 after a failing read.
     int64_t ReadUpTo(void* pBuffer, size_t nCount);
-    // The same at nOffset, leaving the position where it is.
-    int64_t ReadUpToAt(int64_t nOffset, void* pBuffer, size_t nCount);
+    // Reads up to nCount bytes from nOffset on without moving the position that Seek sets; returns how
+    // many arrived (fewer only at the end of the file), or -1 after a failing read.
+    int64_t ReadAt(int64_t nOffset, void* pBuffer, size_t nCount);
 
-    // The device and file numbers of the open file; false when they cannot be had.
+    // The device and file numbers of the open file (on Windows the volume's serial number and the
+    // file's index); false when they cannot be had.
     bool Identity(uint64_t& nDevice, uint64_t& nFile) const;
 
     // errno of the last failing operation, 0 when none failed. A folder gives EISDIR.
@@ -41,16 +46,12 @@ public:
     // FIFO, device or socket).
     bool WasNotRegularFile() const { return m_bNotRegularFile; }
 
-    // The open descriptor, for mapping the file; -1 when closed. The file keeps owning it.
-    int Descriptor() const { return m_nFd; }
-    // Hands the open descriptor to a reader that takes ownership of it (libzip); -1 when closed. Close
-    // it with CloseDescriptor (output_file.h) when the reader does not take it.
-    int ReleaseDescriptor();
-
 private:
-    // hands a file it wrote over for reading
+    // the mapping and the kernel's copy work on the handle itself; an output file hands its own over
+    friend class CMappedRegion;
     friend class COutputFile;
-    int m_nFd = -1;
+
+    NativeHandle m_hFile = g_hNoHandle;
     int m_nLastError = 0;
     bool m_bNotRegularFile = false;
 };

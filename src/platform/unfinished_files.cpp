@@ -2,16 +2,18 @@
 #include "unfinished_files.h"
 
 #include <atomic>
-#include <climits>
+#include <cstddef>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
+
+// the longest path a slot holds (PATH_MAX on Linux); a longer one is only removed on the ordinary paths
+constexpr std::size_t g_nMaxPath = 4096;
 
 struct SUnfinishedSlot {
     // 0 free, 1 being filled, 2 holds a path
     std::atomic<int> nState{0};
-    char szPath[PATH_MAX]{};
+    char szPath[g_nMaxPath]{};
 };
 
 // a run writes one file at a time, the pool's workers none: a few slots are plenty
@@ -22,7 +24,7 @@ constinit SUnfinishedSlot g_aSlots[g_nSlots];
 } // namespace
 
 int RegisterUnfinishedFile(const std::string& strPath) {
-    if (strPath.size() >= PATH_MAX)
+    if (strPath.size() >= g_nMaxPath)
         return -1;
     for (int i = 0; i < g_nSlots; ++i) {
         int nFree = 0;
@@ -40,8 +42,8 @@ void UnregisterUnfinishedFile(int nSlot) {
         g_aSlots[nSlot].nState.store(0, std::memory_order_release);
 }
 
-void RemoveUnfinishedFiles() {
+void ForEachUnfinishedFile(void (*pfnVisit)(const char* szPath)) {
     for (auto& slot : g_aSlots)
         if (slot.nState.load(std::memory_order_acquire) == 2)
-            ::unlink(slot.szPath);
+            pfnVisit(slot.szPath);
 }

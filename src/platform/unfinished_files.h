@@ -11,5 +11,8 @@
 // is then only removed on the ordinary paths).
 int RegisterUnfinishedFile(const std::string& strPath);
 void UnregisterUnfinishedFile(int nSlot);
-// Removes every registered file. Safe to call from a signal handler.
+// Removes every registered file. Safe to call from a signal handler (and from the thread Windows runs
+// a console control handler on).
 void RemoveUnfinishedFiles();
+// Calls pfnVisit with the path of every registered file; safe to call from a signal handler.
+void ForEachUnfinishedFile(void (*pfnVisit)(const char* szPath));

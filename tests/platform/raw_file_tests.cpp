@@ -22,7 +22,6 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -51,11 +50,11 @@ TEST(RawFileTest, ReadsAtAnOffsetWithoutMovingItsPosition) {
     ASSERT_TRUE(file.OpenForReading(dir.File("f.bin")));
     ASSERT_TRUE(file.Seek(2));
     char aBuffer[8] = {};
-    EXPECT_EQ(file.ReadUpToAt(5, aBuffer, 3), 3);
+    EXPECT_EQ(file.ReadAt(5, aBuffer, 3), 3);
     EXPECT_EQ(std::string(aBuffer, 3), "567");
-    EXPECT_EQ(file.ReadUpToAt(7, aBuffer, 8), 3) << "only three bytes are left";
-    EXPECT_EQ(file.ReadUpToAt(10, aBuffer, 8), 0);
-    EXPECT_EQ(file.ReadUpToAt(-1, aBuffer, 8), -1);
+    EXPECT_EQ(file.ReadAt(7, aBuffer, 8), 3) << "only three bytes are left";
+    EXPECT_EQ(file.ReadAt(10, aBuffer, 8), 0);
+    EXPECT_EQ(file.ReadAt(-1, aBuffer, 8), -1);
     EXPECT_TRUE(file.ReadExact(aBuffer, 2));
     EXPECT_EQ(std::string(aBuffer, 2), "23") << "the position stayed where Seek put it";
 }
@@ -101,12 +100,70 @@ TEST(RawFileTest, RefusesWhatCannotBeRead) {
     EXPECT_FALSE(file.WasNotRegularFile());
 }
 
+namespace {
+
+// The status flags of the descriptor this process has open on strPath (from /proc/self/fdinfo); -1 when
+// it has none.
+int OpenFlagsOf(const std::string& strPath) {
+    const std::filesystem::path target = std::filesystem::canonical(strPath);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) != target)
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        std::string strWord;
+        while (info >> strWord)
+            if (strWord == "flags:" && info >> strWord)
+                return std::stoi(strWord, nullptr, 8);
+    }
+    return -1;
+}
+
+} // namespace
+
 TEST(RawFileTest, TheFileStaysBlockingAfterTheOpen) {
     CTempDir dir;
     WriteFileBytes(dir.File("f.bin"), "abc");
     CRawFile file;
     ASSERT_TRUE(file.OpenForReading(dir.File("f.bin")));
-    EXPECT_EQ(fcntl(file.Descriptor(), F_GETFL) & O_NONBLOCK, 0);
+    const int nFlags = OpenFlagsOf(dir.File("f.bin"));
+    ASSERT_NE(nFlags, -1);
+    EXPECT_EQ(nFlags & O_NONBLOCK, 0);
+}
+
+TEST(RawFileTest, ReadsAtAnOffsetWithoutMovingThePosition) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("f.bin"), "0123456789");
+    CRawFile file;
+    ASSERT_TRUE(file.OpenForReading(dir.File("f.bin")));
+    ASSERT_TRUE(file.Seek(2));
+    char aBuffer[8] = {};
+    EXPECT_EQ(file.ReadAt(7, aBuffer, 8), 3) << "only three bytes are left from there";
+    EXPECT_EQ(std::string(aBuffer, 3), "789");
+    EXPECT_EQ(file.ReadAt(10, aBuffer, 8), 0);
+    EXPECT_EQ(file.ReadAt(-1, aBuffer, 8), -1);
+    ASSERT_TRUE(file.ReadExact(aBuffer, 2));
+    EXPECT_EQ(std::string(aBuffer, 2), "23") << "the reads by offset left the position alone";
+}
+
+TEST(OutputFileTest, AFileWithoutANameIsHandedToAReaderFromItsStart) {
+    CTempDir dir;
+    COutputFile output;
+    std::string strPath = dir.File("archive.zip");
+    ASSERT_TRUE(output.CreateNameless(dir.Path().string(), strPath));
+    ASSERT_TRUE(output.Write("abcdef", 6));
+    CRawFile reader;
+    WriteFileBytes(dir.File("old.bin"), "old");
+    ASSERT_TRUE(reader.OpenForReading(dir.File("old.bin")));
+    ASSERT_TRUE(output.ReleaseForReading(reader));
+    EXPECT_FALSE(output.IsOpen()) << "the file is the reader's now";
+    EXPECT_EQ(reader.Length(), 6);
+    char aBuffer[6] = {};
+    ASSERT_TRUE(reader.ReadExact(aBuffer, 6));
+    EXPECT_EQ(std::string(aBuffer, 6), "abcdef");
+    EXPECT_FALSE(output.ReleaseForReading(reader)) << "nothing is left to hand over";
+    EXPECT_EQ(output.LastError(), EBADF);
+    EXPECT_TRUE(reader.IsOpen()) << "a failed hand-over leaves the reader as it was";
 }
 
 TEST(MappedRegionTest, MapsTheFirstBytesAndOutlivesTheFile) {
@@ -288,7 +345,7 @@ TEST(OutputFileTest, AFailingDiskTakesItsBytesThenFailsEveryWayOfWriting) {
         {"gathered write",
          [](COutputFile& f) {
              char a[] = "0123456789", b[] = "abcdefghij";
-             iovec parts[] = {{a, 10}, {b, 10}};
+             SWritePart parts[] = {{a, 10}, {b, 10}};
              return f.WriteParts(parts, 2);
          }},
         {"copy", [&](COutputFile& f) { return f.CopyFrom(source, 0, 20); }},

@@ -110,12 +110,12 @@ CMappedRegion::~CMappedRegion() {
 
 bool CMappedRegion::Map(const CRawFile& file, int64_t nLength) {
     Unmap();
-    if (file.Descriptor() < 0 || nLength <= 0 || static_cast<uint64_t>(nLength) > std::numeric_limits<size_t>::max()) {
+    if (file.m_hFile < 0 || nLength <= 0 || static_cast<uint64_t>(nLength) > std::numeric_limits<size_t>::max()) {
         m_nLastError = EINVAL;
         return false;
     }
     InstallBusErrorHandler();
-    void* pData = ::mmap(nullptr, static_cast<size_t>(nLength), PROT_READ, MAP_PRIVATE, file.Descriptor(), 0);
+    void* pData = ::mmap(nullptr, static_cast<size_t>(nLength), PROT_READ, MAP_PRIVATE, file.m_hFile, 0);
     if (pData == MAP_FAILED) {
         m_nLastError = errno;
         return false;
