@@ -6,6 +6,7 @@
 #include "code_page.h"
 #include "entry_path.h"
 #include "output_file.h"
+#include "output_names.h"
 #include "payload_layout.h"
 #include "protector.h"
 #include "quelm_project.h"
@@ -25,18 +26,27 @@ bool NamesFileInTarget(const std::string& strName) {
     return !strName.empty() && strName != "." && strName != ".." && strName.find('/') == std::string::npos;
 }
 
-// The folder of strPath's parts below target, where all but the last part are folders made when
-// missing (never through a link); false with the system error when that fails.
-bool OpenFolderOfParts(const CFolder& target, const std::vector<std::string>& parts, CFolder& folder, int& nError) {
+// Opens the folder the file of parts goes into below target: all but the last part are folders, made
+// when missing. False with the system error, or with none and the reason to skip the file when a folder
+// of its path is a link (never followed) or, under Windows rules, the short name of another folder.
+bool OpenFolderOfParts(const CFolder& target, const std::vector<std::string>& parts, const COutputNames& names,
+                       CFolder& folder, int& nError, ESkipReason& eSkip) {
     CFolder current;
     if (!current.Open(target.Path())) {
         nError = current.LastError();
         return false;
     }
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (names.AliasesOtherFile(current.Path(), parts[i])) {
+            eSkip = ESkipReason::ShortNameAlias;
+            return false;
+        }
         CFolder sub;
         if (!sub.OpenSubFolder(current, parts[i])) {
-            nError = sub.LastError();
+            if (sub.LastError() == ELOOP)
+                eSkip = ESkipReason::ThroughLink;
+            else
+                nError = sub.LastError();
             return false;
         }
         current = std::move(sub);
@@ -69,6 +79,7 @@ int CStreamExtractor::Run(CProtector* pProtector, CWindowPort* pWindow) {
     CFolder target;
     target.Open(run.strTargetPath);
     const int nCodePage = run.config.nCodePage;
+    COutputNames names(run.config.eNameRules);
 
     for (size_t i = 0; i < run.arrFiles.size(); ++i) {
         PostProgress(pWindow, WM_EXTRACT_FILE, static_cast<intptr_t>(i + 1),
@@ -82,29 +93,38 @@ int CStreamExtractor::Run(CProtector* pProtector, CWindowPort* pWindow) {
         const CFolder* pFolder = &target;
         std::string strFolderShown = run.strTargetPath;
         // the last part of the stored name, in the file system's encoding
-        std::string strOutputName = AnsiToUtf8(LastPathPart(entry.m_strName, nCodePage), nCodePage);
-        if (!NamesFileInTarget(strOutputName)) {
+        const std::string strLastPart = AnsiToUtf8(LastPathPart(entry.m_strName, nCodePage), nCodePage);
+        // the path parts below the target: the last part alone, or with the stored folders kept, cleaned
+        // as zip entry names are
+        std::vector<std::string> parts;
+        if (!NamesFileInTarget(strLastPart))
             file.eSkipped = ESkipReason::NoFileName;
-        } else if (run.options.bKeepPaths) {
-            // the stored folders are kept below the target, cleaned as zip entry names are; a name that
-            // would lead outside it, or through a link, is skipped
-            std::vector<std::string> parts;
-            int nError = 0;
-            if (!SplitEntryName(file.strName, parts) || parts.empty()) {
-                file.eSkipped = ESkipReason::OutsideTarget;
-            } else if (!OpenFolderOfParts(target, parts, keptFolder, nError)) {
-                if (nError != ELOOP) {
+        else if (!run.options.bKeepPaths)
+            parts = {strLastPart};
+        else if (!SplitEntryName(file.strName, parts) || parts.empty())
+            file.eSkipped = ESkipReason::OutsideTarget;
+        // a name the target's file system would take for another place is skipped
+        if (!file.Skipped())
+            file.eSkipped = names.Fault(parts);
+        std::string strOutputName;
+        if (!file.Skipped()) {
+            parts = names.Resolve(parts);
+            strOutputName = parts.back();
+            if (run.options.bKeepPaths) {
+                int nError = 0;
+                if (OpenFolderOfParts(target, parts, names, keptFolder, nError, file.eSkipped)) {
+                    pFolder = &keptFolder;
+                    strFolderShown = keptFolder.Path();
+                    if (strFolderShown.empty() || strFolderShown.back() != '/')
+                        strFolderShown += '/';
+                } else if (!file.Skipped()) {
                     ReportRunError({ERunError::CannotCreate, run.strTargetPath + file.strName, nError, {}});
                     return 0;
                 }
-                file.eSkipped = ESkipReason::ThroughLink;
-            } else {
-                pFolder = &keptFolder;
-                strOutputName = parts.back();
-                strFolderShown = keptFolder.Path();
-                if (strFolderShown.empty() || strFolderShown.back() != '/')
-                    strFolderShown += '/';
             }
+            // a test writes nothing, so no file can be reached by another name
+            if (!file.Skipped() && !run.options.bTestOnly && names.AliasesOtherFile(pFolder->Path(), strOutputName))
+                file.eSkipped = ESkipReason::ShortNameAlias;
         }
         std::optional<CRunOutput> output;
         if (!file.Skipped()) {
