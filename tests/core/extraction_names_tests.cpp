@@ -106,6 +106,15 @@ TEST(EntryNameRulesTest, TheTableOfNamesUnderBothRuleSets) {
         EXPECT_EQ(NamePartFault(szPart, ENameRules::Windows), ESkipReason::None) << szPart;
 }
 
+TEST(EntryNameRulesTest, UncNamesAndWindowsDevicePathsLeadOutsideUnderBothRuleSets) {
+    // they start with a separator, or with a drive letter, so no rule set need tell them apart
+    for (const char* szName : {"\\\\server\\share\\x.txt", "\\\\?\\C:\\x.txt", "\\\\.\\COM1", "//?/C:/x.txt",
+                               "\\\\?\\UNC\\server\\share\\x.txt", "C:x.txt", "c:\\x.txt"}) {
+        std::vector<std::string> parts;
+        EXPECT_FALSE(SplitEntryName(szName, parts)) << szName;
+    }
+}
+
 TEST(EntryNameRulesTest, WindowsRulesFoldLetterCaseAndPosixRulesDoNot) {
     const std::pair<const char*, const char*> aOneName[] = {
         {"Readme.txt", "README.TXT"},
