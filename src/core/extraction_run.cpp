@@ -2,6 +2,7 @@
 // The extraction run: re-read the payload, prove the password, then clean or extract, and check the
 // files written for damage.
 #include "code_page.h"
+#include "compressed_extractor.h"
 #include "damage_check.h"
 #include "output_file.h"
 #include "payload_layout.h"
@@ -90,7 +91,7 @@ int CQuelmProject::ExtractCompressed(CProtector* pProtector, CWindowPort* pWindo
 }
 
 int CQuelmProject::Extract(const CRunInputs& run, bool bCompressed, CProtector* pProtector, CWindowPort* pWindow) {
-    const int nResult = bCompressed ? ExtractCompressed(run, pProtector, pWindow)
+    const int nResult = bCompressed ? CCompressedExtractor(run, m_arrRunFiles).Run(pProtector, pWindow)
                                     : CStreamExtractor(run, m_arrRunFiles).Run(pProtector, pWindow);
     // the extractors only record what became of each file; a damaged one fails the run here
     return nResult && CDamageCheck(run).Check(m_arrRunFiles);
@@ -175,8 +176,10 @@ int CQuelmProject::CleanImage() {
 
 int CQuelmProject::CleanImage(const CRunInputs& run) {
     CRawFile source;
-    if (!source.OpenForReading(run.strSourcePath))
+    if (!source.OpenForReading(run.strSourcePath)) {
+        ReportRunError(UnopenableInputError(run.strSourcePath, source));
         return 0;
+    }
     if (!IsSameFile(run.strTargetPath, run.strSourcePath))
         return CopyImageBytes(source, run.strSourcePath, run.nImageLength, run.strTargetPath);
 

@@ -94,9 +94,10 @@ struct CRunInputs {
 //   quelm_project.cpp         Reset, ProbeImage, AdoptPayload, GetInfoText
 //   payload_reader.cpp        LoadPayload, ParseHeader
 //   extraction_run.cpp        RunInputs, Execute, CleanImage, ExtractStreams, ExtractCompressed and
-//                             Extract, which runs CStreamExtractor (stream_extractor.*) or the zip
-//                             extraction, then CDamageCheck (damage_check.*)
-//   compressed_extractor.cpp  the zip extraction (ExtractCompressed for given inputs), MakeTempName
+//                             Extract, which runs CStreamExtractor (stream_extractor.*) or
+//                             CCompressedExtractor (compressed_extractor.*), then CDamageCheck
+//                             (damage_check.*)
+//   temporary_archive.cpp     MakeTempName, beside CTemporaryArchive, the archive it names
 class CQuelmProject {
 public:
     CQuelmProject();
@@ -174,8 +175,6 @@ private:
     // Writes the hidden files with the extractor of the payload's kind, recording each in
     // m_arrRunFiles, then fails the run when one of them is damaged.
     int Extract(const CRunInputs& run, bool bCompressed, CProtector* pProtector, CWindowPort* pWindow);
-    // Unpacks a compressed payload; damaged entries are only recorded.
-    int ExtractCompressed(const CRunInputs& run, CProtector* pProtector, CWindowPort* pWindow);
 };
 
 extern CQuelmProject theProject;

@@ -66,8 +66,10 @@ int CStreamExtractor::Run(CProtector* pProtector, CWindowPort* pWindow) {
     }
     int nResult = 0;
     CRawFile source;
-    if (!source.OpenForReading(run.strSourcePath))
+    if (!source.OpenForReading(run.strSourcePath)) {
+        ReportRunError(UnopenableInputError(run.strSourcePath, source));
         return 0;
+    }
     int64_t nStart = run.nImageLength + run.nHeaderLength;
     int64_t nEnd = run.nImageLength + run.nPayloadSize - g_nTrailerSize;
     if (!source.Seek(nStart)) {

@@ -546,6 +546,17 @@ int COutputFile::ReleaseForReading() {
     return std::exchange(m_nFd, -1);
 }
 
+bool COutputFile::ReleaseForReading(CRawFile& reader) {
+    const int nFd = ReleaseForReading();
+    if (nFd < 0)
+        return false;
+    reader.Close();
+    reader.m_nFd = nFd;
+    reader.m_nLastError = 0;
+    reader.m_bNotRegularFile = false;
+    return true;
+}
+
 // ---- helpers ----
 
 void CloseDescriptor(int nFd) {

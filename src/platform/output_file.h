@@ -118,6 +118,8 @@ public:
     // Hands the open descriptor, positioned at the start, to a reader that takes ownership of it;
     // -1 on failure. The file is no longer this object's to close.
     int ReleaseForReading();
+    // The same, handing the file to reader, which closes it from now on; false on failure.
+    bool ReleaseForReading(CRawFile& reader);
 
     bool IsOpen() const { return m_nFd >= 0; }
     int LastError() const { return m_nLastError; }

@@ -94,17 +94,19 @@ bool CRawFile::Seek(int64_t nOffset) {
     return true;
 }
 
-int64_t CRawFile::ReadUpTo(void* pBuffer, size_t nCount) {
-    if (m_nFd < 0)
-        return -1;
+namespace {
+
+// Reads until nCount bytes arrived or the file ends, through readSome(pTo, nLeft, nDone) (a read or a
+// pread); the count that arrived, or -1 with errno in nError.
+template <class ReadSome> int64_t ReadFully(void* pBuffer, size_t nCount, int& nError, ReadSome readSome) {
     auto* p = static_cast<unsigned char*>(pBuffer);
     size_t nDone = 0;
     while (nDone < nCount) {
-        ssize_t n = ::read(m_nFd, p + nDone, nCount - nDone);
+        ssize_t n = readSome(p + nDone, nCount - nDone, nDone);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            m_nLastError = errno;
+            nError = errno;
             return -1;
         }
         if (n == 0)
@@ -112,6 +114,27 @@ int64_t CRawFile::ReadUpTo(void* pBuffer, size_t nCount) {
         nDone += static_cast<size_t>(n);
     }
     return static_cast<int64_t>(nDone);
+}
+
+} // namespace
+
+int64_t CRawFile::ReadUpTo(void* pBuffer, size_t nCount) {
+    if (m_nFd < 0)
+        return -1;
+    return ReadFully(pBuffer, nCount, m_nLastError,
+                     [this](unsigned char* pTo, size_t nLeft, size_t) { return ::read(m_nFd, pTo, nLeft); });
+}
+
+int64_t CRawFile::ReadUpToAt(int64_t nOffset, void* pBuffer, size_t nCount) {
+    if (m_nFd < 0 || nOffset < 0)
+        return -1;
+    return ReadFully(pBuffer, nCount, m_nLastError, [&](unsigned char* pTo, size_t nLeft, size_t nDone) {
+        return ::pread(m_nFd, pTo, nLeft, static_cast<off_t>(nOffset) + static_cast<off_t>(nDone));
+    });
+}
+
+int CRawFile::ReleaseDescriptor() {
+    return std::exchange(m_nFd, -1);
 }
 
 bool CRawFile::ReadExact(void* pBuffer, size_t nCount) {

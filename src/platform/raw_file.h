@@ -29,6 +29,8 @@ public:
     bool ReadExact(void* pBuffer, size_t nCount);
     // Reads up to nCount bytes; returns how many arrived, or -1 after a failing read.
     int64_t ReadUpTo(void* pBuffer, size_t nCount);
+    // The same at nOffset, leaving the position where it is.
+    int64_t ReadUpToAt(int64_t nOffset, void* pBuffer, size_t nCount);
 
     // The device and file numbers of the open file; false when they cannot be had.
     bool Identity(uint64_t& nDevice, uint64_t& nFile) const;
@@ -41,8 +43,13 @@ public:
 
     // The open descriptor, for mapping the file; -1 when closed. The file keeps owning it.
     int Descriptor() const { return m_nFd; }
+    // Hands the open descriptor to a reader that takes ownership of it (libzip); -1 when closed. Close
+    // it with CloseDescriptor (output_file.h) when the reader does not take it.
+    int ReleaseDescriptor();
 
 private:
+    // hands a file it wrote over for reading
+    friend class COutputFile;
     int m_nFd = -1;
     int m_nLastError = 0;
     bool m_bNotRegularFile = false;
