@@ -135,6 +135,20 @@ ESkipReason NamePartsFault(const std::vector<std::string>& parts, ENameRules eRu
     return ESkipReason::None;
 }
 
+bool PartsAliasOtherFile(const std::string& strTargetPath, const std::vector<std::string>& parts, ENameRules eRules) {
+    if (eRules != ENameRules::Windows)
+        return false;
+    std::string strFolder = strTargetPath;
+    for (const std::string& strPart : parts) {
+        if (NameAliasesOtherFile(strFolder, strPart))
+            return true;
+        if (!strFolder.empty() && strFolder.back() != '/')
+            strFolder += '/';
+        strFolder += strPart;
+    }
+    return false;
+}
+
 std::string FoldedName(const std::string& strName, ENameRules eRules) {
     if (eRules == ENameRules::Posix)
         return strName;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whether the parts of a stored name can be written as they are named under a file system's naming
-// rules, and when two names are one to it. Names are in the file system's encoding (UTF-8).
+// rules, whether they would reach another file there, and when two names are one to it. Names are in
+// the file system's encoding (UTF-8).
 #pragma once
 
 #include "file_name_rules.h"
@@ -21,6 +22,11 @@ ESkipReason NamePartFault(const std::string& strPart, ENameRules eRules);
 
 // The first fault of the parts, in order; ESkipReason::None when every part can be written.
 ESkipReason NamePartsFault(const std::vector<std::string>& parts, ENameRules eRules);
+
+// True when, under eRules, a part of the path of parts below the folder strTargetPath reaches another
+// file or folder than the one it names (an 8.3 short name, see NameAliasesOtherFile); never under POSIX
+// rules. It asks the file system, so it holds for the files there at the time of asking.
+bool PartsAliasOtherFile(const std::string& strTargetPath, const std::vector<std::string>& parts, ENameRules eRules);
 
 // strName as the rules compare names: itself under POSIX rules; under Windows rules in upper case, as
 // Windows compares names without regard to case. Folded are ASCII, Latin-1, Latin Extended-A, Greek and

@@ -4,6 +4,7 @@
 #include "chunk_pipeline.h"
 #include "chunk_stream.h"
 #include "code_page.h"
+#include "entry_name_rules.h"
 #include "entry_path.h"
 #include "output_file.h"
 #include "output_names.h"
@@ -27,26 +28,18 @@ bool NamesFileInTarget(const std::string& strName) {
 }
 
 // Opens the folder the file of parts goes into below target: all but the last part are folders, made
-// when missing. False with the system error, or with none and the reason to skip the file when a folder
-// of its path is a link (never followed) or, under Windows rules, the short name of another folder.
-bool OpenFolderOfParts(const CFolder& target, const std::vector<std::string>& parts, const COutputNames& names,
-                       CFolder& folder, int& nError, ESkipReason& eSkip) {
+// when missing. False with the system error, or with none when a folder of its path is a link, which is
+// never followed.
+bool OpenFolderOfParts(const CFolder& target, const std::vector<std::string>& parts, CFolder& folder, int& nError) {
     CFolder current;
     if (!current.Open(target.Path())) {
         nError = current.LastError();
         return false;
     }
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        if (names.AliasesOtherFile(current.Path(), parts[i])) {
-            eSkip = ESkipReason::ShortNameAlias;
-            return false;
-        }
         CFolder sub;
         if (!sub.OpenSubFolder(current, parts[i])) {
-            if (sub.LastError() == ELOOP)
-                eSkip = ESkipReason::ThroughLink;
-            else
-                nError = sub.LastError();
+            nError = sub.LastError() == ELOOP ? 0 : sub.LastError();
             return false;
         }
         current = std::move(sub);
@@ -107,26 +100,28 @@ int CStreamExtractor::Run(CProtector* pProtector, CWindowPort* pWindow) {
             file.eSkipped = ESkipReason::OutsideTarget;
         // a name the target's file system would take for another place is skipped
         if (!file.Skipped())
-            file.eSkipped = names.Fault(parts);
+            file.eSkipped = NamePartsFault(parts, run.config.eNameRules);
         std::string strOutputName;
         if (!file.Skipped()) {
             parts = names.Resolve(parts);
             strOutputName = parts.back();
-            if (run.options.bKeepPaths) {
-                int nError = 0;
-                if (OpenFolderOfParts(target, parts, names, keptFolder, nError, file.eSkipped)) {
-                    pFolder = &keptFolder;
-                    strFolderShown = keptFolder.Path();
-                    if (strFolderShown.empty() || strFolderShown.back() != '/')
-                        strFolderShown += '/';
-                } else if (!file.Skipped()) {
-                    ReportRunError({ERunError::CannotCreate, run.strTargetPath + file.strName, nError, {}});
-                    return 0;
-                }
-            }
             // a test writes nothing, so no file can be reached by another name
-            if (!file.Skipped() && !run.options.bTestOnly && names.AliasesOtherFile(pFolder->Path(), strOutputName))
+            if (!run.options.bTestOnly && PartsAliasOtherFile(run.strTargetPath, parts, run.config.eNameRules))
                 file.eSkipped = ESkipReason::ShortNameAlias;
+        }
+        if (!file.Skipped() && run.options.bKeepPaths) {
+            int nError = 0;
+            if (OpenFolderOfParts(target, parts, keptFolder, nError)) {
+                pFolder = &keptFolder;
+                strFolderShown = keptFolder.Path();
+                if (strFolderShown.empty() || strFolderShown.back() != '/')
+                    strFolderShown += '/';
+            } else if (nError == 0) {
+                file.eSkipped = ESkipReason::ThroughLink;
+            } else {
+                ReportRunError({ERunError::CannotCreate, run.strTargetPath + file.strName, nError, {}});
+                return 0;
+            }
         }
         std::optional<CRunOutput> output;
         if (!file.Skipped()) {

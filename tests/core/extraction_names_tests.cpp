@@ -209,14 +209,6 @@ protected:
 
     using CFiles = std::vector<std::pair<std::string, std::string>>;
 
-    // The forms a run is given its files in under eRules.
-    static std::vector<EForm> Forms(ENameRules eRules) {
-        // the zip path follows the naming rules of POSIX only so far
-        if (eRules == ENameRules::Windows)
-            return {EForm::Streams, EForm::StreamsKeepingPaths};
-        return {EForm::Streams, EForm::StreamsKeepingPaths, EForm::Zip};
-    }
-
     // Runs the files (UTF-8 name, bytes) in the given form under eRules, in a fresh target that holds
     // the existing files; 1 when the run succeeded.
     int Run(EForm eForm, ENameRules eRules, const CFiles& files, const CFiles& existing = {}) {
@@ -256,7 +248,7 @@ TEST_F(ExtractionNamesTest, EachNameOfTheTableIsWrittenAsNamedOrSkippedWithItsRe
     for (const SNameCase& row : g_aNameCases)
         files.emplace_back(row.szStored, std::string("bytes of ") + row.szStored);
     for (ENameRules eRules : RuleSets()) {
-        for (EForm eForm : Forms(eRules)) {
+        for (EForm eForm : {EForm::Streams, EForm::StreamsKeepingPaths, EForm::Zip}) {
             SCOPED_TRACE(std::string(RulesName(eRules)) + ", " + FormName(eForm));
 
             ASSERT_EQ(Run(eForm, eRules, files), 1) << testing::PrintToString(m_messages.Texts());
@@ -295,7 +287,7 @@ TEST_F(ExtractionNamesTest, EachNameOfTheTableIsWrittenAsNamedOrSkippedWithItsRe
 TEST_F(ExtractionNamesTest, NamesEqualButForCaseAreOneOutputUnderWindowsRulesAndTwoUnderPosixRules) {
     const CFiles files = {{"Docs/Readme.txt", "first"}, {"DOCS/README.TXT", "second"}, {"docs/other.txt", "other"}};
     for (ENameRules eRules : RuleSets()) {
-        for (EForm eForm : Forms(eRules)) {
+        for (EForm eForm : {EForm::Streams, EForm::StreamsKeepingPaths, EForm::Zip}) {
             SCOPED_TRACE(std::string(RulesName(eRules)) + ", " + FormName(eForm));
 
             ASSERT_EQ(Run(eForm, eRules, files), 1);
@@ -334,7 +326,7 @@ TEST_F(ExtractionNamesTest, AShortNameOfAnotherFileNeverReachesIt) {
     WriteFileBytes(Out("Program data.txt"), "kept");
     if (!NameAliasesOtherFile(Target(), "PROGRA~1.TXT"))
         GTEST_SKIP() << "this file system gives files no short names";
-    for (EForm eForm : Forms(ENameRules::Windows)) {
+    for (EForm eForm : {EForm::Streams, EForm::StreamsKeepingPaths, EForm::Zip}) {
         SCOPED_TRACE(FormName(eForm));
         ASSERT_EQ(Run(eForm, ENameRules::Windows, {{"PROGRA~1.TXT", "hidden"}, {"next.txt", "next"}}, existing), 1);
 
