@@ -10,14 +10,19 @@ CEntryWorkers::CEntryWorkers(const CMappedArchive& archive, const CZipDirectory&
     : m_archive(archive), m_directory(directory), m_run(run), m_carrier(carrier), m_nCodePage(nCodePage),
       m_results(results), m_readers(nWorkers), m_pool(nWorkers, 2 * size_t{nWorkers}, PumpWhileWaiting) {}
 
-void CEntryWorkers::Start(zip_uint64_t nIndex, const std::string& strKey) {
+void CEntryWorkers::Start(zip_uint64_t nIndex, std::vector<std::string> outputParts) {
+    std::string strKey;
+    for (const auto& strPart : outputParts)
+        strKey += strPart + '/';
     if (auto it = m_lastWithKey.find(strKey); it != m_lastWithKey.end())
         m_pool.WaitFor(it->second);
     m_lastWithKey[strKey] = nIndex;
-    m_pool.Submit([this, nIndex](uint64_t, unsigned nWorker) { return Unpack(nIndex, m_readers[nWorker]); });
+    m_pool.Submit([this, nIndex, parts = std::move(outputParts)](uint64_t, unsigned nWorker) {
+        return Unpack(nIndex, parts, m_readers[nWorker]);
+    });
 }
 
-bool CEntryWorkers::Unpack(zip_uint64_t nIndex, SReader& reader) {
+bool CEntryWorkers::Unpack(zip_uint64_t nIndex, const std::vector<std::string>& outputParts, SReader& reader) {
     if (!reader.bOpened) {
         reader.bOpened = true;
         reader.pZip = m_archive.Open();
@@ -30,7 +35,7 @@ bool CEntryWorkers::Unpack(zip_uint64_t nIndex, SReader& reader) {
     SEntryResult& result = m_results[nIndex];
     bool bUnpacked = false;
     if (reader.pZip)
-        bUnpacked = reader.pUnpacker->Unpack(nIndex, result);
+        bUnpacked = reader.pUnpacker->Unpack(nIndex, outputParts, result);
     else
         result.error = {ERunError::ArchiveDamaged, {}, 0, "the archive cannot be opened again"};
     if (nIndex < m_directory.Records().size()) {

@@ -29,8 +29,9 @@ public:
     CEntryWorkers(const CMappedArchive& archive, const CZipDirectory& directory, const CRunInputs& run,
                   const CRawFile& carrier, int nCodePage, unsigned nWorkers, std::vector<SEntryResult>& results);
 
-    // Hands entry nIndex, whose output path is strKey, to a worker.
-    void Start(zip_uint64_t nIndex, const std::string& strKey);
+    // Hands entry nIndex, whose output path below the target is outputParts (see
+    // CZipUnpacker::OutputParts), to a worker.
+    void Start(zip_uint64_t nIndex, std::vector<std::string> outputParts);
     void WaitForAll() { m_pool.WaitForAll(); }
     bool Failed() const { return m_pool.Failed(); }
 
@@ -43,7 +44,7 @@ private:
     };
 
     // On a worker: unpacks entry nIndex into its result; false when it failed.
-    bool Unpack(zip_uint64_t nIndex, SReader& reader);
+    bool Unpack(zip_uint64_t nIndex, const std::vector<std::string>& outputParts, SReader& reader);
 
     const CMappedArchive& m_archive;
     const CZipDirectory& m_directory;

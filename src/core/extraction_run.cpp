@@ -38,7 +38,7 @@ CRunInputs CQuelmProject::RunInputs() const {
 }
 
 CRunConfig RunConfigFromEnvironment() {
-    return {TempFolder(), AnsiCodePage()};
+    return {TempFolder(), AnsiCodePage(), FileSystemNameRules()};
 }
 
 int CQuelmProject::Execute(CWindowPort* pWindow) {
@@ -112,6 +112,16 @@ const char* SkipReasonText(ESkipReason eReason) {
         return "it is stored as a link, and links are never made";
     case ESkipReason::ThroughLink:
         return "its stored path leads through a link";
+    case ESkipReason::DeviceName:
+        return "its stored name holds a name Windows gives to a device";
+    case ESkipReason::DataStream:
+        return "its stored name names an alternate data stream";
+    case ESkipReason::DotOrSpaceEnd:
+        return "a part of its stored name ends in a dot or a space, which Windows drops";
+    case ESkipReason::ForbiddenCharacter:
+        return "its stored name has a character Windows does not allow in names";
+    case ESkipReason::ShortNameAlias:
+        return "its stored name is the short name of another file there";
     }
     return "";
 }

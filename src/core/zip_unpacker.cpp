@@ -2,8 +2,10 @@
 #include "zip_unpacker.h"
 
 #include "code_page.h"
+#include "entry_name_rules.h"
 #include "entry_path.h"
 #include "output_file.h"
+#include "output_names.h"
 #include "run_output.h"
 #include "run_progress.h"
 #include "run_stop.h"
@@ -91,7 +93,7 @@ bool ReadEntryName(zip_t* pZip, zip_uint64_t nIndex, int nCodePage, std::string&
 
 } // namespace
 
-bool CZipUnpacker::Unpack(zip_uint64_t nIndex, SEntryResult& result) {
+bool CZipUnpacker::Unpack(zip_uint64_t nIndex, const std::vector<std::string>& outputParts, SEntryResult& result) {
     result.bRecorded = false;
     CRunError& error = result.error;
     // an entry handed to a worker before a stop request is not started after it
@@ -116,6 +118,11 @@ bool CZipUnpacker::Unpack(zip_uint64_t nIndex, SEntryResult& result) {
     // a stored link is never made, so it can never lead a later entry outside the target
     if (IsLinkEntry(m_pZip, nIndex))
         return Skip(result, ESkipReason::StoredLink);
+    // a name the target's file system would take for another place is skipped
+    if (ESkipReason eFault = NamePartsFault(parts, m_run.config.eNameRules); eFault != ESkipReason::None)
+        return Skip(result, eFault);
+    // the parts as the run resolved them in the archive's order: names the file system takes for one are one
+    parts = outputParts;
 
     CFolder folder;
     std::string strShown = m_run.strTargetPath;
@@ -141,6 +148,10 @@ bool CZipUnpacker::Unpack(zip_uint64_t nIndex, SEntryResult& result) {
         result.bRecorded = false;
         return true;
     }
+    // every earlier entry is in place now, so none of them can be reached by another name unseen; the
+    // unfinished output is removed (a test writes nothing, so nothing can be reached)
+    if (!m_run.options.bTestOnly && PartsAliasOtherFile(m_run.strTargetPath, parts, m_run.config.eNameRules))
+        return Skip(result, ESkipReason::ShortNameAlias);
     // the copy has checked the length already; this holds the rule for damaged files all the same
     const bool bFinished = output.Finish(file.nDeclared >= 0 ? std::optional(file.nDeclared) : std::nullopt);
     strShown = strFolderShown + output.Name();
@@ -155,15 +166,13 @@ bool CZipUnpacker::Unpack(zip_uint64_t nIndex, SEntryResult& result) {
     return true;
 }
 
-std::string CZipUnpacker::OutputKey(zip_t* pZip, zip_uint64_t nIndex, int nCodePage) {
+std::vector<std::string> CZipUnpacker::OutputParts(zip_t* pZip, zip_uint64_t nIndex, int nCodePage,
+                                                   COutputNames& names) {
     std::string strName;
     std::vector<std::string> parts;
     if (!ReadEntryName(pZip, nIndex, nCodePage, strName) || !SplitEntryName(strName, parts))
         return {};
-    std::string strKey;
-    for (const auto& strPart : parts)
-        strKey += strPart + '/';
-    return strKey;
+    return names.Resolve(parts);
 }
 
 bool CZipUnpacker::OpenEntryFolder(const std::vector<std::string>& parts, CFolder& folder, std::string& strShown,

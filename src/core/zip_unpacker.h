@@ -14,6 +14,7 @@
 #include <vector>
 
 class CFolder;
+class COutputNames;
 class CRawFile;
 class CRunOutput;
 
@@ -35,11 +36,13 @@ public:
     CZipUnpacker(zip_t* pZip, const CRunInputs& run, const CRawFile& carrier, int nCodePage, WaitTurn waitTurn = {})
         : m_pZip(pZip), m_run(run), m_carrier(carrier), m_nCodePage(nCodePage), m_waitTurn(std::move(waitTurn)) {}
 
-    // Unpacks entry nIndex into result; false on a reader or write failure, described in its error.
-    bool Unpack(zip_uint64_t nIndex, SEntryResult& result);
+    // Unpacks entry nIndex into result, as the path parts outputParts below the target (see OutputParts);
+    // false on a reader or write failure, described in its error.
+    bool Unpack(zip_uint64_t nIndex, const std::vector<std::string>& outputParts, SEntryResult& result);
 
-    // The path below the target that entry nIndex of pZip would be written to; empty when it names none.
-    static std::string OutputKey(zip_t* pZip, zip_uint64_t nIndex, int nCodePage);
+    // The path parts below the target that entry nIndex of pZip would be written to, as names resolves
+    // them, asked in the archive's order; empty when its name splits into none.
+    static std::vector<std::string> OutputParts(zip_t* pZip, zip_uint64_t nIndex, int nCodePage, COutputNames& names);
 
 private:
     // Opens the folder the file of the name parts goes into, making its folders below the target, and
