@@ -50,6 +50,8 @@ foreach(kind EXE SHARED MODULE)
     set(CMAKE_${kind}_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
 endforeach()
 
+set(CMAKE_USER_MAKE_RULES_OVERRIDE ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-static-libs.cmake)
+
 # Qt's tools (moc, uic, rcc) are the build machine's, of the same version
 if(UNQUELM_WINDOWS_QT AND NOT QT_HOST_PATH)
     set(QT_HOST_PATH /usr)

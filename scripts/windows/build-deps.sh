@@ -26,9 +26,10 @@ for arg in "$@"; do
     esac
 done
 
-# Debian source package names; hivex is optional (the project builds without hive support without it)
+# Debian source package names. hivex is not among them: its string recoding needs iconv, which neither
+# the MinGW runtime nor a Debian package for Windows provides; the Windows build has no hive support.
 packages=(zlib libzip libcrypto++ cli11 nlohmann-json3 libjpeg-turbo libpng1.6 tiff graphicsmagick googletest
-    benchmark hivex)
+    benchmark)
 
 command -v "$host-g++-posix" >/dev/null || die "no $host-g++-posix: run scripts/windows/install-tools.sh"
 ensure_deb_src
@@ -211,26 +212,8 @@ build_benchmark() {
         -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_INSTALL_DOCS=OFF
 }
 
-# hivex: its autotools build, the library only (no bindings, no tools that need libxml2)
-build_hivex() {
-    local src=$1 b="$work/build/hivex"
-    mkdir -p "$b"
-    (cd "$b" && env "${autotools_env[@]}" "$src/configure" --host="$host" --prefix="$staging" \
-        --enable-static --disable-shared --disable-ocaml --disable-perl --disable-python --disable-ruby \
-        --without-libxml2 --disable-nls)
-    make -C "$b/gnulib/lib" -j "$jobs"
-    make -C "$b/lib" -j "$jobs"
-    make -C "$b/lib" install
-}
-
-missing_optional=()
 for p in "${packages[@]}"; do
-    if ! src=$(fetch_source "$p"); then
-        [ "$p" = hivex ] || exit 1
-        say "hivex's source cannot be fetched: the prefix has no hivex"
-        missing_optional+=(hivex)
-        continue
-    fi
+    src=$(fetch_source "$p")
     case "$p" in
     zlib) run_logged zlib build_zlib "$src" ;;
     libzip) run_logged libzip build_libzip "$src" ;;
@@ -243,7 +226,6 @@ for p in "${packages[@]}"; do
     graphicsmagick) run_logged graphicsmagick build_graphicsmagick "$src" ;;
     googletest) run_logged googletest build_googletest "$src" ;;
     benchmark) run_logged benchmark build_benchmark "$src" ;;
-    hivex) run_logged hivex build_hivex "$src" ;;
     esac
 done
 
@@ -262,7 +244,6 @@ grep -rlIF -- "$staging" "$staging" | while read -r f; do sed -i "s|$staging|$pr
     echo "$key_text"
     echo "fetched:"
     cat "$work/log/versions.txt"
-    [ ${#missing_optional[@]} -eq 0 ] || echo "missing: ${missing_optional[*]}"
     echo "build times:"
     cat "$work/log/times.txt"
     echo "total $(($(date +%s) - total_start))s"

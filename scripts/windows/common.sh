@@ -191,7 +191,7 @@ toolchain_identity() {
     "$host-g++-posix" --version | head -1
     dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
         mingw-w64-x86-64-dev 2>/dev/null
-    echo "toolchain file $(sha256sum <"$toolchain_file" | cut -c1-64)"
+    (cd "$(dirname "$toolchain_file")" && sha256sum ./*.cmake)
 }
 
 # Runs one package's build step with its output in $work/log/NAME.log; on failure shows the log's tail.
@@ -231,7 +231,7 @@ publish_prefix() {
 }
 
 # Removes the staging and work folders that interrupted or failed builds of other keys left behind,
-# unless a build of that key is running (it holds the key's lock).
+# unless a build of that key is running (it holds the key's lock). Finished keys keep their logs.
 remove_stale_builds() {
     local d k
     for d in "$cache_root"/.staging-* "$cache_root"/.work-* "$cache_root"/.lock-*; do
@@ -239,7 +239,7 @@ remove_stale_builds() {
         k=${d##*/.staging-}
         k=${k##*/.work-}
         k=${k##*/.lock-}
-        [ "$k" = "$1" ] && continue
+        [ "$k" = "$1" ] || [ -d "$cache_root/$k" ] && continue
         (
             exec 8>"$cache_root/.lock-$k"
             flock -n 8 && rm -rf "$cache_root/.staging-$k" "$cache_root/.work-$k" "$cache_root/.lock-$k"
