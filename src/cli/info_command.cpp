@@ -124,7 +124,7 @@ void CInfoCommand::DefineOptions(CLI::App& app) {
 int CInfoCommand::Execute(std::ostream& out, std::ostream& err) {
     if (m_paths.empty() && m_strFilesFrom.empty())
         return UsageError(err, "no PATH given");
-    CDescriptorInput listFile;
+    CStreamInput listFile;
     std::istream listStream(&listFile);
     std::istream* pList = nullptr;
     if (m_strFilesFrom == "-") {

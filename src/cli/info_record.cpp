@@ -4,11 +4,10 @@
 #include "carrier_probe.h"
 #include "cli_report.h"
 #include "code_page.h"
+#include "file_facts.h"
 #include "json_writer.h"
 #include "offline_data_protection.h"
 #include "quelm_project.h"
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -72,8 +71,9 @@ SInfoRecord ExamineFile(const std::string& strPath, const COfflineKeyStore* pKey
     record.nWidth = project.m_nWidth;
     record.nHeight = project.m_nHeight;
     record.bPayload = probe.bPayload;
-    struct stat st {};
-    record.nFileBytes = ::stat(strPath.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+    SFileFacts facts;
+    int nError = 0;
+    record.nFileBytes = QueryFileFacts(strPath, true, facts, nError) ? facts.nSize : 0;
     record.nImageBytes = record.bPayload ? project.m_nImageLength : record.nFileBytes;
     if (record.bPayload) {
         record.nPayloadBytes = project.m_nPayloadSize;

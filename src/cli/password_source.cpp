@@ -3,13 +3,10 @@
 
 #include "code_page.h"
 #include "standard_streams.h"
+#include "stream_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <istream>
 #include <streambuf>
-#include <sys/stat.h>
-#include <unistd.h>
 
 EPasswordLine ReadPasswordLine(std::istream& in, std::string& strLine) {
     strLine.clear();
@@ -38,31 +35,27 @@ EPasswordLine ReadPasswordLine(std::istream& in, std::string& strLine) {
 EPasswordLine ReadPasswordFile(const std::string& strPath, std::string& strLine, int& nError) {
     strLine.clear();
     nError = 0;
-    int nFd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (nFd < 0) {
-        nError = errno;
-        return EPasswordLine::Failed;
-    }
-    struct stat st {};
-    if (::fstat(nFd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(nFd);
-        nError = EISDIR;
+    // a FIFO is read too: the read waits for its writer
+    CStreamFile file;
+    if (!file.OpenForReading(strPath)) {
+        nError = file.LastError();
         return EPasswordLine::Failed;
     }
     char aPiece[4096];
     EPasswordLine eResult = EPasswordLine::Read;
     for (bool bDone = false; !bDone;) {
-        ssize_t nRead = ::read(nFd, aPiece, sizeof aPiece);
-        if (nRead < 0 && errno == EINTR)
+        size_t nRead = 0;
+        const EStreamRead eRead = file.Read(aPiece, sizeof aPiece, -1, nRead);
+        if (eRead == EStreamRead::Waiting)
             continue;
-        if (nRead < 0) {
-            nError = errno;
+        if (eRead == EStreamRead::Failed) {
+            nError = file.LastError();
             eResult = EPasswordLine::Failed;
             break;
         }
-        if (nRead == 0)
+        if (eRead == EStreamRead::End)
             break;
-        for (ssize_t i = 0; i < nRead; ++i) {
+        for (size_t i = 0; i < nRead; ++i) {
             if (aPiece[i] == '\n') {
                 bDone = true;
                 break;
@@ -75,7 +68,6 @@ EPasswordLine ReadPasswordFile(const std::string& strPath, std::string& strLine,
             strLine += aPiece[i];
         }
     }
-    ::close(nFd);
     if (eResult != EPasswordLine::Read)
         return eResult;
     if (!strLine.empty() && strLine.back() == '\r')

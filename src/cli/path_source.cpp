@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "path_source.h"
 
+#include "file_facts.h"
+
 #include <algorithm>
-#include <dirent.h>
 #include <istream>
-#include <sys/stat.h>
 
 CPathSource::CPathSource(std::vector<std::string> paths, std::istream* pList, char cSeparator, bool bRecursive)
     : m_paths(std::move(paths)), m_pList(pList), m_cSeparator(cSeparator), m_bRecursive(bRecursive) {}
@@ -23,18 +23,14 @@ bool CPathSource::NextGiven(std::string& strPath) {
 
 bool CPathSource::EnterFolder(const std::string& strFolder) {
     SFolder folder;
-    DIR* pDir = ::opendir(strFolder.c_str());
-    if (pDir == nullptr)
+    int nError = 0;
+    if (!ListFolder(strFolder, folder.entries, nError))
         return false;
     std::string strPrefix = strFolder;
     if (strPrefix.back() != '/')
         strPrefix += '/';
-    while (const dirent* pEntry = ::readdir(pDir)) {
-        std::string strName = pEntry->d_name;
-        if (strName != "." && strName != "..")
-            folder.entries.push_back(strPrefix + strName);
-    }
-    ::closedir(pDir);
+    for (std::string& strEntry : folder.entries)
+        strEntry.insert(0, strPrefix);
     std::sort(folder.entries.begin(), folder.entries.end());
     m_stack.push_back(std::move(folder));
     return true;
@@ -49,22 +45,22 @@ bool CPathSource::Next(std::string& strPath) {
                 continue;
             }
             strPath = top.entries[top.nNext++];
-            struct stat st {};
-            if (::lstat(strPath.c_str(), &st) != 0)
+            SFileFacts facts;
+            int nError = 0;
+            if (!QueryFileFacts(strPath, false, facts, nError))
                 return true; // gone or unreadable: the examination says so
             // links inside a walked folder are not followed
-            if (S_ISLNK(st.st_mode))
+            if (facts.eKind == EFileKind::Link)
                 continue;
             // a folder that cannot be listed is examined itself, which reports it
-            if (S_ISDIR(st.st_mode) && EnterFolder(strPath))
+            if (facts.eKind == EFileKind::Folder && EnterFolder(strPath))
                 continue;
             return true;
         }
         if (!NextGiven(strPath))
             return false;
-        struct stat st {};
         // a folder named by the user is walked even through a link
-        if (m_bRecursive && ::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && EnterFolder(strPath))
+        if (m_bRecursive && IsFolder(strPath) && EnterFolder(strPath))
             continue;
         return true;
     }

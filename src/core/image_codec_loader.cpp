@@ -3,23 +3,14 @@
 
 #include "image_codec_api.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
+#include "file_facts.h"
+#include "loadable_module.h"
 
 namespace {
 
-constexpr char g_szModuleName[] = "unquelm-imaging.so";
+// the module's file name as the build makes it ("unquelm-imaging.so", "unquelm-imaging.dll")
+constexpr char g_szModuleName[] = UNQUELM_IMAGING_MODULE_NAME;
 constexpr char g_szCannotLoad[] = "the image library cannot be loaded";
-
-// The folder of the running executable, the links to it resolved; empty when the system does not say.
-std::string ExecutableFolder() {
-    std::string strPath(4096, '\0');
-    ssize_t nLength = readlink("/proc/self/exe", strPath.data(), strPath.size());
-    if (nLength <= 0 || static_cast<size_t>(nLength) >= strPath.size())
-        return {};
-    strPath.resize(static_cast<size_t>(nLength));
-    return strPath.substr(0, strPath.rfind('/') + 1);
-}
 
 } // namespace
 
@@ -33,16 +24,17 @@ const SImageCodec* CImageCodecLoader::Codec() {
 
 void CImageCodecLoader::Load() {
     for (const std::string& strPath : m_arrCandidates) {
-        if (access(strPath.c_str(), F_OK) != 0)
+        SFileFacts facts;
+        int nError = 0;
+        if (!QueryFileFacts(strPath, true, facts, nError))
             continue;
         // the first module found is the one: a broken module is reported, not passed over for another
-        void* hModule = dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (hModule == nullptr) {
-            const char* szError = dlerror();
-            m_strWhy = std::string(g_szCannotLoad) + ": " + (szError != nullptr ? szError : strPath);
+        CLoadableModule module;
+        if (!module.Load(strPath)) {
+            m_strWhy = std::string(g_szCannotLoad) + ": " + module.Why();
             return;
         }
-        auto pfnEntry = reinterpret_cast<PfnImageCodecEntry>(dlsym(hModule, g_szImageCodecEntry));
+        auto pfnEntry = reinterpret_cast<PfnImageCodecEntry>(module.Function(g_szImageCodecEntry));
         const SImageCodec* pCodec = pfnEntry != nullptr ? pfnEntry() : nullptr;
         if (pCodec == nullptr || pCodec->nVersion != g_nImageCodecVersion) {
             // left loaded: it may have started the image library, whose exit handlers live in it

@@ -75,17 +75,20 @@ bool CRawFile::Seek(int64_t nOffset) {
     return true;
 }
 
-int64_t CRawFile::ReadUpTo(void* pBuffer, size_t nCount) {
-    if (m_hFile < 0)
-        return -1;
+namespace {
+
+// Reads until nCount bytes arrived or the file ends: readSome(pAt, nLeft, nDone) is one call of the
+// system's; -1 with the reason in nError after a failing one.
+template <typename FReadSome>
+int64_t ReadUntilFullOrEnd(void* pBuffer, size_t nCount, int& nError, FReadSome readSome) {
     auto* p = static_cast<unsigned char*>(pBuffer);
     size_t nDone = 0;
     while (nDone < nCount) {
-        ssize_t n = ::read(m_hFile, p + nDone, nCount - nDone);
+        ssize_t n = readSome(p + nDone, nCount - nDone, nDone);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            m_nLastError = errno;
+            nError = errno;
             return -1;
         }
         if (n == 0)
@@ -95,23 +98,19 @@ int64_t CRawFile::ReadUpTo(void* pBuffer, size_t nCount) {
     return static_cast<int64_t>(nDone);
 }
 
+} // namespace
+
+int64_t CRawFile::ReadUpTo(void* pBuffer, size_t nCount) {
+    if (m_hFile < 0)
+        return -1;
+    return ReadUntilFullOrEnd(pBuffer, nCount, m_nLastError,
+                              [this](void* p, size_t nLeft, size_t) { return ::read(m_hFile, p, nLeft); });
+}
+
 int64_t CRawFile::ReadAt(int64_t nOffset, void* pBuffer, size_t nCount) {
     if (m_hFile < 0 || nOffset < 0)
         return -1;
-    auto* p = static_cast<unsigned char*>(pBuffer);
-    size_t nDone = 0;
-    while (nDone < nCount) {
-        ssize_t n =
-            ::pread(m_hFile, p + nDone, nCount - nDone, static_cast<off_t>(nOffset) + static_cast<off_t>(nDone));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_nLastError = errno;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        nDone += static_cast<size_t>(n);
-    }
-    return static_cast<int64_t>(nDone);
+    return ReadUntilFullOrEnd(pBuffer, nCount, m_nLastError, [this, nOffset](void* p, size_t nLeft, size_t nDone) {
+        return ::pread(m_hFile, p, nLeft, static_cast<off_t>(nOffset) + static_cast<off_t>(nDone));
+    });
 }

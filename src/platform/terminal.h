@@ -3,12 +3,13 @@
 // from it without echo.
 #pragma once
 
-#include <string>
+#include "stream_file.h"
 
-enum class EStandardStream { Input, Output, Error };
+#include <string>
 
 bool IsTerminal(EStandardStream eStream);
 
-// Writes the prompt to the controlling terminal and reads one line from it with echo switched off;
-// false when there is no terminal or the read fails. The line end is not part of the result.
+// Writes the prompt to the controlling terminal (on Windows the console) and reads one line from it
+// with echo switched off; false when there is no terminal or the read fails. The line end is not part
+// of the result. A stop request during the read puts the echo back before it takes effect.
 bool ReadPasswordFromTerminal(const std::string& strPrompt, std::string& strPassword);
