@@ -3,6 +3,8 @@
 // inflated and written into a folder under its stored name, one after the other, on one core.
 //
 //   zip_extract_loop ARCHIVE DIR
+#include "zip_handles.h"
+
 #include <zip.h>
 
 #include <cstdio>
@@ -12,12 +14,6 @@
 
 namespace {
 
-struct SZipCloser {
-    void operator()(zip_t* pZip) const { zip_discard(pZip); }
-};
-struct SEntryCloser {
-    void operator()(zip_file_t* pEntry) const { zip_fclose(pEntry); }
-};
 struct SFileCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
 };
@@ -30,7 +26,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int nError = 0;
-    std::unique_ptr<zip_t, SZipCloser> pZip(zip_open(argv[1], ZIP_RDONLY, &nError));
+    CZipArchive pZip(zip_open(argv[1], ZIP_RDONLY, &nError));
     if (!pZip) {
         std::fprintf(stderr, "cannot open %s (libzip error %d)\n", argv[1], nError);
         return 1;
@@ -40,7 +36,7 @@ int main(int argc, char** argv) {
     for (zip_int64_t i = 0; i < nEntries; ++i) {
         const auto nIndex = static_cast<zip_uint64_t>(i);
         const std::string strPath = std::string(argv[2]) + "/" + zip_get_name(pZip.get(), nIndex, 0);
-        std::unique_ptr<zip_file_t, SEntryCloser> pEntry(zip_fopen_index(pZip.get(), nIndex, 0));
+        CZipEntryFile pEntry(zip_fopen_index(pZip.get(), nIndex, 0));
         std::unique_ptr<std::FILE, SFileCloser> pOut(std::fopen(strPath.c_str(), "wb"));
         if (!pEntry || !pOut) {
             std::fprintf(stderr, "cannot extract %s\n", strPath.c_str());

@@ -6,16 +6,16 @@
 #include "run_error.h"
 #include "run_progress.h"
 #include "run_stop.h"
-
-#include <thread>
+#include "worker_priority.h"
 
 namespace {
 
-// Every core decrypts when the provider may be shared between threads; otherwise the calling thread.
+// Every usable core decrypts when the provider may be shared between threads; otherwise the calling
+// thread.
 unsigned WorkerCount(const CProtector* pProtector) {
     if (pProtector == nullptr || !pProtector->IsThreadSafe())
         return 0;
-    const unsigned nCores = std::thread::hardware_concurrency();
+    const unsigned nCores = UsableProcessorCount();
     return nCores > 1 ? nCores : 0;
 }
 

@@ -2,6 +2,7 @@
 // The extraction run: re-read the payload, prove the password, then clean or extract, and check the
 // files written for damage.
 #include "code_page.h"
+#include "compressed_extractor.h"
 #include "damage_check.h"
 #include "file_facts.h"
 #include "output_file.h"
@@ -37,7 +38,7 @@ CRunInputs CQuelmProject::RunInputs() const {
 }
 
 CRunConfig RunConfigFromEnvironment() {
-    return {TempFolder(), AnsiCodePage()};
+    return {TempFolder(), AnsiCodePage(), FileSystemNameRules()};
 }
 
 int CQuelmProject::Execute(CWindowPort* pWindow) {
@@ -91,7 +92,7 @@ int CQuelmProject::ExtractCompressed(CProtector* pProtector, CWindowPort* pWindo
 }
 
 int CQuelmProject::Extract(const CRunInputs& run, bool bCompressed, CProtector* pProtector, CWindowPort* pWindow) {
-    const int nResult = bCompressed ? ExtractCompressed(run, pProtector, pWindow)
+    const int nResult = bCompressed ? CCompressedExtractor(run, m_arrRunFiles).Run(pProtector, pWindow)
                                     : CStreamExtractor(run, m_arrRunFiles).Run(pProtector, pWindow);
     // the extractors only record what became of each file; a damaged one fails the run here
     return nResult && CDamageCheck(run).Check(m_arrRunFiles);
@@ -111,6 +112,16 @@ const char* SkipReasonText(ESkipReason eReason) {
         return "it is stored as a link, and links are never made";
     case ESkipReason::ThroughLink:
         return "its stored path leads through a link";
+    case ESkipReason::DeviceName:
+        return "its stored name holds a name Windows gives to a device";
+    case ESkipReason::DataStream:
+        return "its stored name names an alternate data stream";
+    case ESkipReason::DotOrSpaceEnd:
+        return "a part of its stored name ends in a dot or a space, which Windows drops";
+    case ESkipReason::ForbiddenCharacter:
+        return "its stored name has a character Windows does not allow in names";
+    case ESkipReason::ShortNameAlias:
+        return "its stored name is the short name of another file there";
     }
     return "";
 }
@@ -166,8 +177,10 @@ int CQuelmProject::CleanImage() {
 
 int CQuelmProject::CleanImage(const CRunInputs& run) {
     CRawFile source;
-    if (!source.OpenForReading(run.strSourcePath))
+    if (!source.OpenForReading(run.strSourcePath)) {
+        ReportRunError(UnopenableInputError(run.strSourcePath, source));
         return 0;
+    }
     if (!IsSameFile(run.strTargetPath, run.strSourcePath))
         return CopyImageBytes(source, run.strSourcePath, run.nImageLength, run.strTargetPath);
 

@@ -94,8 +94,10 @@ bool CImageDecoder::ReadFile(const std::string& strPath, bool bPixels, CRunError
     };
 
     CRawFile file;
-    if (!file.OpenForReading(strPath))
-        return fail(file.LastError(), file.WasNotRegularFile() && file.LastError() == 0 ? g_szNotRegularFile : "");
+    if (!file.OpenForReading(strPath)) {
+        const CRunError unopened = UnopenableInputError(strPath, file);
+        return fail(unopened.nSystemError, unopened.strDetail);
+    }
     int64_t nLength = file.Length();
     if (nLength < 0)
         return fail(errno, "");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "file_entry.h"
+#include "file_name_rules.h"
 #include "run_error.h"
 
 #include <cstdint>
@@ -23,10 +24,17 @@ using CFileEntryArray = std::vector<std::unique_ptr<CFileEntry>>;
 enum class ESkipReason {
     None,
     Kept,          // an existing file of the output's name was kept (strOutput names it)
-    OutsideTarget, // its stored path is absolute, starts with a drive letter or climbs with ".."
+    OutsideTarget, // its stored path is absolute, starts with a drive letter or climbs with ".." (under
+                   // Windows rules: any part starts with a drive letter)
     NoFileName,    // its stored name ends without a file name ("", ".", "..", a closing separator)
     StoredLink,    // a zip entry stored as a link, which is never made
     ThroughLink,   // its stored folders lead through a link in the target
+    // under Windows rules (see NamePartFault): a part of its stored name ...
+    DeviceName,         // ... is the name of a device (CON, NUL.txt, COM1, ...)
+    DataStream,         // ... names an alternate data stream (holds a ':')
+    DotOrSpaceEnd,      // ... ends in a dot or a space, which Windows drops
+    ForbiddenCharacter, // ... holds a character Windows does not allow in names
+    ShortNameAlias,     // ... is the short (8.3) name of another file in its folder
 };
 
 // What a run did with one hidden file (a file entry, or an entry of a zip payload).
@@ -60,9 +68,12 @@ struct CRunOptions {
 struct CRunConfig {
     std::string strTempFolder; // where the temporary archive is made
     int nCodePage = 1252;      // the ANSI code page of the stored names
+    // the naming rules of the target's file system, which decide what an output may be named
+    ENameRules eNameRules = FileSystemNameRules();
 };
 
-// The environment's settings: $TMPDIR (else /tmp) and the code page of the locale.
+// The environment's settings: $TMPDIR (else /tmp), the code page of the locale and the file system's
+// naming rules.
 CRunConfig RunConfigFromEnvironment();
 
 // The run's inputs, copied when it starts, so that the window's handling of progress messages cannot
@@ -83,9 +94,10 @@ struct CRunInputs {
 //   quelm_project.cpp         Reset, ProbeImage, AdoptPayload, GetInfoText
 //   payload_reader.cpp        LoadPayload, ParseHeader
 //   extraction_run.cpp        RunInputs, Execute, CleanImage, ExtractStreams, ExtractCompressed and
-//                             Extract, which runs CStreamExtractor (stream_extractor.*) or the zip
-//                             extraction, then CDamageCheck (damage_check.*)
-//   compressed_extractor.cpp  the zip extraction (ExtractCompressed for given inputs), MakeTempName
+//                             Extract, which runs CStreamExtractor (stream_extractor.*) or
+//                             CCompressedExtractor (compressed_extractor.*), then CDamageCheck
+//                             (damage_check.*)
+//   temporary_archive.cpp     MakeTempName, beside CTemporaryArchive, the archive it names
 class CQuelmProject {
 public:
     CQuelmProject();
@@ -163,8 +175,6 @@ private:
     // Writes the hidden files with the extractor of the payload's kind, recording each in
     // m_arrRunFiles, then fails the run when one of them is damaged.
     int Extract(const CRunInputs& run, bool bCompressed, CProtector* pProtector, CWindowPort* pWindow);
-    // Unpacks a compressed payload; damaged entries are only recorded.
-    int ExtractCompressed(const CRunInputs& run, CProtector* pProtector, CWindowPort* pWindow);
 };
 
 extern CQuelmProject theProject;

@@ -2,6 +2,7 @@
 #include "run_error.h"
 
 #include "message_box.h"
+#include "raw_file.h"
 #include "run_messages.h"
 
 #include <cstring>
@@ -36,6 +37,11 @@ void ReportRunError(const CRunError& error) {
     RunErrorSink& sink = CurrentSink();
     if (sink)
         sink(error);
+}
+
+CRunError UnopenableInputError(const std::string& strPath, const CRawFile& file) {
+    const bool bNotRegular = file.WasNotRegularFile() && file.LastError() == 0;
+    return {ERunError::NotAnImage, strPath, file.LastError(), bNotRegular ? g_szNotRegularFile : ""};
 }
 
 RunErrorSink SetRunErrorSink(RunErrorSink sink) {

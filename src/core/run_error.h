@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class CRawFile;
+
 enum class ERunError {
     None,
     Failed,                // anything not named below
@@ -50,6 +52,10 @@ inline constexpr char g_szNotRegularFile[] = "not a regular file";
 inline bool IsUnreadableInput(const CRunError& error) {
     return error.eKind == ERunError::NotAnImage && (error.nSystemError != 0 || error.strDetail == g_szNotRegularFile);
 }
+
+// The failure of a carrier at strPath that file could not open (missing, not permitted, no regular
+// file): the probe's and a run's alike.
+CRunError UnopenableInputError(const std::string& strPath, const CRawFile& file);
 
 using RunErrorSink = std::function<void(const CRunError& error)>;
 

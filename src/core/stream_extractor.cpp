@@ -4,8 +4,10 @@
 #include "chunk_pipeline.h"
 #include "chunk_stream.h"
 #include "code_page.h"
+#include "entry_name_rules.h"
 #include "entry_path.h"
 #include "output_file.h"
+#include "output_names.h"
 #include "payload_layout.h"
 #include "protector.h"
 #include "quelm_project.h"
@@ -25,8 +27,9 @@ bool NamesFileInTarget(const std::string& strName) {
     return !strName.empty() && strName != "." && strName != ".." && strName.find('/') == std::string::npos;
 }
 
-// The folder of strPath's parts below target, where all but the last part are folders made when
-// missing (never through a link); false with the system error when that fails.
+// Opens the folder the file of parts goes into below target: all but the last part are folders, made
+// when missing. False with the system error, or with none when a folder of its path is a link, which is
+// never followed.
 bool OpenFolderOfParts(const CFolder& target, const std::vector<std::string>& parts, CFolder& folder, int& nError) {
     CFolder current;
     if (!current.Open(target.Path())) {
@@ -36,7 +39,7 @@ bool OpenFolderOfParts(const CFolder& target, const std::vector<std::string>& pa
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         CFolder sub;
         if (!sub.OpenSubFolder(current, parts[i])) {
-            nError = sub.LastError();
+            nError = sub.LastError() == ELOOP ? 0 : sub.LastError();
             return false;
         }
         current = std::move(sub);
@@ -56,8 +59,10 @@ int CStreamExtractor::Run(CProtector* pProtector, CWindowPort* pWindow) {
     }
     int nResult = 0;
     CRawFile source;
-    if (!source.OpenForReading(run.strSourcePath))
+    if (!source.OpenForReading(run.strSourcePath)) {
+        ReportRunError(UnopenableInputError(run.strSourcePath, source));
         return 0;
+    }
     int64_t nStart = run.nImageLength + run.nHeaderLength;
     int64_t nEnd = run.nImageLength + run.nPayloadSize - g_nTrailerSize;
     if (!source.Seek(nStart)) {
@@ -69,6 +74,7 @@ int CStreamExtractor::Run(CProtector* pProtector, CWindowPort* pWindow) {
     CFolder target;
     target.Open(run.strTargetPath);
     const int nCodePage = run.config.nCodePage;
+    COutputNames names(run.config.eNameRules);
 
     for (size_t i = 0; i < run.arrFiles.size(); ++i) {
         PostProgress(pWindow, WM_EXTRACT_FILE, static_cast<intptr_t>(i + 1),
@@ -82,28 +88,39 @@ int CStreamExtractor::Run(CProtector* pProtector, CWindowPort* pWindow) {
         const CFolder* pFolder = &target;
         std::string strFolderShown = run.strTargetPath;
         // the last part of the stored name, in the file system's encoding
-        std::string strOutputName = AnsiToUtf8(LastPathPart(entry.m_strName, nCodePage), nCodePage);
-        if (!NamesFileInTarget(strOutputName)) {
+        const std::string strLastPart = AnsiToUtf8(LastPathPart(entry.m_strName, nCodePage), nCodePage);
+        // the path parts below the target: the last part alone, or with the stored folders kept, cleaned
+        // as zip entry names are
+        std::vector<std::string> parts;
+        if (!NamesFileInTarget(strLastPart))
             file.eSkipped = ESkipReason::NoFileName;
-        } else if (run.options.bKeepPaths) {
-            // the stored folders are kept below the target, cleaned as zip entry names are; a name that
-            // would lead outside it, or through a link, is skipped
-            std::vector<std::string> parts;
+        else if (!run.options.bKeepPaths)
+            parts = {strLastPart};
+        else if (!SplitEntryName(file.strName, parts) || parts.empty())
+            file.eSkipped = ESkipReason::OutsideTarget;
+        // a name the target's file system would take for another place is skipped
+        if (!file.Skipped())
+            file.eSkipped = NamePartsFault(parts, run.config.eNameRules);
+        std::string strOutputName;
+        if (!file.Skipped()) {
+            parts = names.Resolve(parts);
+            strOutputName = parts.back();
+            // a test writes nothing, so no file can be reached by another name
+            if (!run.options.bTestOnly && PartsAliasOtherFile(run.strTargetPath, parts, run.config.eNameRules))
+                file.eSkipped = ESkipReason::ShortNameAlias;
+        }
+        if (!file.Skipped() && run.options.bKeepPaths) {
             int nError = 0;
-            if (!SplitEntryName(file.strName, parts) || parts.empty()) {
-                file.eSkipped = ESkipReason::OutsideTarget;
-            } else if (!OpenFolderOfParts(target, parts, keptFolder, nError)) {
-                if (nError != ELOOP) {
-                    ReportRunError({ERunError::CannotCreate, run.strTargetPath + file.strName, nError, {}});
-                    return 0;
-                }
-                file.eSkipped = ESkipReason::ThroughLink;
-            } else {
+            if (OpenFolderOfParts(target, parts, keptFolder, nError)) {
                 pFolder = &keptFolder;
-                strOutputName = parts.back();
                 strFolderShown = keptFolder.Path();
                 if (strFolderShown.empty() || strFolderShown.back() != '/')
                     strFolderShown += '/';
+            } else if (nError == 0) {
+                file.eSkipped = ESkipReason::ThroughLink;
+            } else {
+                ReportRunError({ERunError::CannotCreate, run.strTargetPath + file.strName, nError, {}});
+                return 0;
             }
         }
         std::optional<CRunOutput> output;

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "zip_directory.h"
 
+#include "raw_file.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -35,47 +34,32 @@ bool HasSignature(const unsigned char* p, char cThird, char cFourth) {
            p[3] == static_cast<unsigned char>(cFourth);
 }
 
-// Reads exactly nCount bytes at nOffset without moving the descriptor's position.
-bool ReadAt(int nFd, uint64_t nOffset, void* pBuffer, size_t nCount) {
-    auto* pBytes = static_cast<unsigned char*>(pBuffer);
-    while (nCount > 0) {
-        ssize_t nRead = ::pread(nFd, pBytes, nCount, static_cast<off_t>(nOffset));
-        if (nRead < 0 && errno == EINTR)
-            continue;
-        if (nRead <= 0)
-            return false;
-        pBytes += nRead;
-        nOffset += static_cast<uint64_t>(nRead);
-        nCount -= static_cast<size_t>(nRead);
-    }
-    return true;
+// Reads exactly nCount bytes at nOffset without moving the file's position; an offset beyond the
+// signed range turns negative here, and the file refuses it.
+bool ReadAt(CRawFile& file, uint64_t nOffset, void* pBuffer, size_t nCount) {
+    return file.ReadAt(static_cast<int64_t>(nOffset), pBuffer, nCount) == static_cast<int64_t>(nCount);
 }
 
 // Bytes of a file read a window at a time, for reads at rising offsets.
 class CReadWindow {
 public:
-    explicit CReadWindow(int nFd) : m_nFd(nFd) {}
+    explicit CReadWindow(CRawFile& file) : m_file(file) {}
 
     // The nCount bytes at nOffset (at most the window's size), or nullptr when the file ends before.
     const unsigned char* Bytes(uint64_t nOffset, size_t nCount) {
         if (nOffset < m_nStart || nOffset - m_nStart + nCount > m_nLength) {
             m_nStart = nOffset;
             m_nLength = 0;
-            while (m_nLength < nCount) {
-                ssize_t nRead = ::pread(m_nFd, m_aBuffer + m_nLength, sizeof m_aBuffer - m_nLength,
-                                        static_cast<off_t>(nOffset + m_nLength));
-                if (nRead < 0 && errno == EINTR)
-                    continue;
-                if (nRead <= 0)
-                    return nullptr;
-                m_nLength += static_cast<size_t>(nRead);
-            }
+            const int64_t nRead = m_file.ReadAt(static_cast<int64_t>(nOffset), m_aBuffer, sizeof m_aBuffer);
+            if (nRead < static_cast<int64_t>(nCount))
+                return nullptr;
+            m_nLength = static_cast<size_t>(nRead);
         }
         return m_aBuffer + (nOffset - m_nStart);
     }
 
 private:
-    int m_nFd;
+    CRawFile& m_file;
     uint64_t m_nStart = 0;
     size_t m_nLength = 0;
     unsigned char m_aBuffer[8192];
@@ -121,16 +105,15 @@ bool ApplyZip64Extra(const unsigned char* pExtra, size_t nExtra, uint32_t nSize3
 
 } // namespace
 
-bool CZipDirectory::Read(int nFd) {
+bool CZipDirectory::Read(CRawFile& file) {
     m_records.clear();
-    struct stat st;
-    if (::fstat(nFd, &st) != 0 || st.st_size < static_cast<off_t>(g_nEndRecordSize))
+    m_nFileSize = file.Length();
+    if (m_nFileSize < static_cast<int64_t>(g_nEndRecordSize))
         return false;
-    m_nFileSize = st.st_size;
     size_t nTail =
         static_cast<size_t>(std::min<int64_t>(m_nFileSize, g_nEndRecordSize + g_nMaxCommentSize + g_nZip64LocatorSize));
     std::string strTail(nTail, '\0');
-    if (!ReadAt(nFd, static_cast<uint64_t>(m_nFileSize) - nTail, strTail.data(), nTail))
+    if (!ReadAt(file, static_cast<uint64_t>(m_nFileSize) - nTail, strTail.data(), nTail))
         return false;
     // the first end record that fits its directory, searching forward as libzip does; only that one's
     // directory is read, so a tail full of signatures costs no more than one directory
@@ -138,14 +121,14 @@ bool CZipDirectory::Read(int nFd) {
     for (size_t i = 0; i + g_nEndRecordSize <= nTail; ++i) {
         if (!HasSignature(pTail + i, 5, 6))
             continue;
-        EEndRecord eEnd = ReadDirectoryAt(nFd, strTail, i);
+        EEndRecord eEnd = ReadDirectoryAt(file, strTail, i);
         if (eEnd != EEndRecord::NoFit)
             return eEnd == EEndRecord::Read;
     }
     return false;
 }
 
-CZipDirectory::EEndRecord CZipDirectory::ReadDirectoryAt(int nFd, const std::string& strTail, size_t nEnd) {
+CZipDirectory::EEndRecord CZipDirectory::ReadDirectoryAt(CRawFile& file, const std::string& strTail, size_t nEnd) {
     const auto* p = reinterpret_cast<const unsigned char*>(strTail.data()) + nEnd;
     uint64_t nEndOffset = static_cast<uint64_t>(m_nFileSize) - strTail.size() + nEnd;
     uint64_t nEntries = Get16(p + 10);
@@ -161,7 +144,7 @@ CZipDirectory::EEndRecord CZipDirectory::ReadDirectoryAt(int nFd, const std::str
         uint64_t nRecordOffset = Get64(pLocator + 8);
         unsigned char aRecord[g_nZip64EndRecordSize];
         if (nRecordOffset > nEndOffset - g_nZip64LocatorSize - g_nZip64EndRecordSize ||
-            !ReadAt(nFd, nRecordOffset, aRecord, sizeof aRecord) || !HasSignature(aRecord, 6, 6))
+            !ReadAt(file, nRecordOffset, aRecord, sizeof aRecord) || !HasSignature(aRecord, 6, 6))
             return EEndRecord::NoFit;
         if (Get32(aRecord + 16) != 0 || Get32(aRecord + 20) != 0 || Get64(aRecord + 24) != Get64(aRecord + 32))
             return EEndRecord::NoFit;
@@ -177,7 +160,7 @@ CZipDirectory::EEndRecord CZipDirectory::ReadDirectoryAt(int nFd, const std::str
 
     m_nDirectoryOffset = nOffset;
     std::string strDirectory(nSize, '\0');
-    if (!ReadAt(nFd, nOffset, strDirectory.data(), nSize))
+    if (!ReadAt(file, nOffset, strDirectory.data(), nSize))
         return EEndRecord::Damaged;
     const auto* pDirectory = reinterpret_cast<const unsigned char*>(strDirectory.data());
     std::vector<SRecord> records;
@@ -212,7 +195,7 @@ CZipDirectory::EEndRecord CZipDirectory::ReadDirectoryAt(int nFd, const std::str
     return EEndRecord::Read;
 }
 
-bool CZipDirectory::SpansAreSeparate(int nFd) const {
+bool CZipDirectory::SpansAreSeparate(CRawFile& file) const {
     // the local headers are read in file order through one window, so that an archive of many small
     // entries costs a few reads rather than one per entry
     std::vector<const SRecord*> order;
@@ -221,7 +204,7 @@ bool CZipDirectory::SpansAreSeparate(int nFd) const {
         order.push_back(&record);
     std::sort(order.begin(), order.end(),
               [](const SRecord* a, const SRecord* b) { return a->nLocalOffset < b->nLocalOffset; });
-    CReadWindow window(nFd);
+    CReadWindow window(file);
     uint64_t nPreviousEnd = 0;
     for (const SRecord* pRecord : order) {
         const unsigned char* pHeader = window.Bytes(pRecord->nLocalOffset, g_nLocalHeaderSize);

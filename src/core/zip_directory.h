@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CRawFile;
+
 class CZipDirectory {
 public:
     struct SRecord {
@@ -18,14 +20,14 @@ public:
         uint32_t nCrc = 0;
     };
 
-    // Reads the end record and the central directory of the archive open at nFd, by offset (the
-    // descriptor's position is left as it is). False when they cannot be read as a whole.
-    bool Read(int nFd);
+    // Reads the end record and the central directory of the archive open in file, by offset (the
+    // file's position is left as it is). False when they cannot be read as a whole.
+    bool Read(CRawFile& file);
 
     // True when each entry's local span (header, name, extra field and compressed data, as the local
     // header gives them) ends before the central directory starts and no two spans overlap. A local
     // header that cannot be read is left to the zip reader, which refuses that entry when it opens it.
-    bool SpansAreSeparate(int nFd) const;
+    bool SpansAreSeparate(CRawFile& file) const;
 
     const std::vector<SRecord>& Records() const { return m_records; }
 
@@ -36,7 +38,7 @@ private:
         Read,
     };
     // Reads the directory of the end record found at nEnd in strTail, the file's last bytes.
-    EEndRecord ReadDirectoryAt(int nFd, const std::string& strTail, size_t nEnd);
+    EEndRecord ReadDirectoryAt(CRawFile& file, const std::string& strTail, size_t nEnd);
 
     int64_t m_nFileSize = 0;
     uint64_t m_nDirectoryOffset = 0;

@@ -32,6 +32,9 @@ public:
     // Drops the process's pages of nLength bytes from nOffset (both multiples of the page size); they
     // are read again from the file if touched.
     void Release(size_t nOffset, size_t nLength) const;
+    // The same for the pages that lie wholly inside nLength bytes from nOffset (any offsets): a page
+    // the range shares with its neighbours stays.
+    void ReleaseWithin(size_t nOffset, size_t nLength) const;
 
     // True when a read fell past the end of the file: the bytes read from there on are zeros.
     bool WasCut() const;

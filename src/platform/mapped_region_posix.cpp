@@ -157,3 +157,14 @@ void CMappedRegion::Release(size_t nOffset, size_t nLength) const {
         ::madvise(static_cast<unsigned char*>(m_pData) + nOffset, std::min(nLength, m_nLength - nOffset),
                   MADV_DONTNEED);
 }
+
+void CMappedRegion::ReleaseWithin(size_t nOffset, size_t nLength) const {
+    if (nOffset >= m_nLength)
+        return;
+    const auto nPage = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t nEnd = nOffset + std::min(nLength, m_nLength - nOffset);
+    const size_t nFirst = (nOffset + nPage - 1) / nPage * nPage;
+    const size_t nLast = nEnd / nPage * nPage;
+    if (nFirst < nLast)
+        Release(nFirst, nLast - nFirst);
+}

@@ -140,22 +140,11 @@ public:
     // Hands the open file, positioned at the start, to reader, which owns it from now on (whatever it
     // held is closed); false with LastError() when that fails. Meant for the temporary archive.
     bool ReleaseForReading(CRawFile& reader);
-#ifndef _WIN32
-    // Until the zip reading takes the archive as a CRawFile: the open descriptor, positioned at the
-    // start, for a reader that takes ownership of it; -1 on failure. POSIX only; goes with its caller.
-    int ReleaseForReading();
-#endif
 
-    bool IsOpen() const {
-        return m_hFile != g_hNoHandle;
-    }
-    int LastError() const {
-        return m_nLastError;
-    }
+    bool IsOpen() const { return m_hFile != g_hNoHandle; }
+    int LastError() const { return m_nLastError; }
     // Bytes written since the file was made or opened.
-    int64_t BytesWritten() const {
-        return m_nBytesWritten;
-    }
+    int64_t BytesWritten() const { return m_nBytesWritten; }
 
 private:
     // The system's side of the operations above differs between systems; these helpers are those of
@@ -199,9 +188,3 @@ std::string TempFolder();
 
 // Removes the file at strPath; a failure is ignored.
 void RemoveFileQuietly(const std::string& strPath);
-
-#ifndef _WIN32
-// Closes a descriptor handed out by ReleaseForReading() that no reader took. POSIX only; goes with the
-// descriptor's last caller.
-void CloseDescriptor(int nFd);
-#endif

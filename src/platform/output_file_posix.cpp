@@ -455,30 +455,18 @@ bool COutputFile::Close() {
 }
 
 bool COutputFile::ReleaseForReading(CRawFile& reader) {
-    const int nFd = ReleaseForReading();
-    if (nFd < 0)
+    if (m_hFile < 0 || ::lseek(m_hFile, 0, SEEK_SET) != 0) {
+        m_nLastError = m_hFile < 0 ? EBADF : errno;
         return false;
+    }
     reader.Close();
-    reader.m_hFile = nFd;
+    reader.m_hFile = std::exchange(m_hFile, -1);
     reader.m_nLastError = 0;
     reader.m_bNotRegularFile = false;
     return true;
 }
 
-int COutputFile::ReleaseForReading() {
-    if (m_hFile < 0 || ::lseek(m_hFile, 0, SEEK_SET) != 0) {
-        m_nLastError = m_hFile < 0 ? EBADF : errno;
-        return -1;
-    }
-    return std::exchange(m_hFile, -1);
-}
-
 // ---- helpers ----
-
-void CloseDescriptor(int nFd) {
-    if (nFd >= 0)
-        ::close(nFd);
-}
 
 std::string TempFolder() {
     const char* szTmp = std::getenv("TMPDIR");

@@ -4,6 +4,7 @@
 // signal in the middle of a zip extraction or test.
 #include "cli_capture.h"
 #include "cli_command.h"
+#include "file_name_rules.h"
 #include "json_writer.h"
 
 #include "payload_writer.h"
@@ -272,6 +273,22 @@ TEST_F(CliRunTest, TwoFilesOnOneOutputNameAreReported) {
     EXPECT_EQ(result.strErr, "unquelm-cli: " + Out("x.txt") +
                                  ": written by 2 hidden files (a\\x.txt, b\\x.txt); the last one is kept\n");
     EXPECT_EQ(result.strOut, "");
+}
+
+// Names equal but for letter case are one name where the file system takes them for one.
+TEST_F(CliRunTest, NamesEqualButForCaseAreReportedWhereTheFileSystemFoldsCase) {
+    std::string strImage = Carrier(Writer().AddFile("Readme.txt", "first").AddFile("README.TXT", "second"));
+    SCliResult result = RunCapture({"extract", strImage, "-o", Out(), "-q"});
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    if (FileSystemNameRules() == ENameRules::Windows) {
+        EXPECT_EQ(ReadFileBytes(Out("Readme.txt")), "second");
+        EXPECT_EQ(result.strErr, "unquelm-cli: " + Out("Readme.txt") +
+                                     ": written by 2 hidden files (Readme.txt, README.TXT); the last one is kept\n");
+    } else {
+        EXPECT_EQ(ReadFileBytes(Out("Readme.txt")), "first");
+        EXPECT_EQ(ReadFileBytes(Out("README.TXT")), "second");
+        EXPECT_EQ(result.strErr, "");
+    }
 }
 
 TEST_F(CliRunTest, APasswordTheCodePageCannotHoldGetsAWarning) {

@@ -4,6 +4,7 @@
 #include "extraction_fixture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -162,14 +163,58 @@ TEST_F(ExtractionRunTest, CleaningFailures) {
     EXPECT_EQ(m_project.CleanImage(), 0);
     EXPECT_EQ(m_messages.Texts(),
               std::vector<std::string>{"Can't write to file " + m_dir.File("missing/clean.gif") + "\n"});
-
-    // a source that cannot be opened: no message
-    m_messages.Clear();
-    m_project.m_strSourcePath = m_dir.File("gone.gif");
-    m_project.m_strTargetPath = m_dir.File("gone.gif");
-    EXPECT_EQ(m_project.CleanImage(), 0);
-    EXPECT_TRUE(m_messages.Messages().empty());
     EXPECT_EQ(ReadFileBytes(Source()), strCarrier);
+}
+
+// The carrier goes away, or a folder takes its name, after its payload was read and before the run
+// opens it: the run names the carrier and why it cannot be read, as the probe would have, and nothing
+// is written.
+TEST_F(ExtractionRunTest, ACarrierGoneBeforeTheRunOpensItIsNamedAsUnreadable) {
+    struct SOperation {
+        const char* szWhat;
+        bool bZip;
+        std::function<int(CQuelmProject&, CWindowPort*)> run;
+    };
+    const SOperation operations[] = {
+        {"streams", false,
+         [](CQuelmProject& project, CWindowPort* pWindow) { return project.ExtractStreams(nullptr, pWindow); }},
+        {"zip", true,
+         [](CQuelmProject& project, CWindowPort* pWindow) { return project.ExtractCompressed(nullptr, pWindow); }},
+        {"clean", false, [](CQuelmProject& project, CWindowPort*) { return project.CleanImage(); }},
+    };
+    struct SCause {
+        const char* szWhat;
+        int nError;
+        const char* szReason;
+    };
+    const SCause causes[] = {{"removed", ENOENT, "No such file or directory"}, {"a folder", EISDIR, "Is a directory"}};
+    for (const SOperation& operation : operations) {
+        for (const SCause& cause : causes) {
+            SCOPED_TRACE(std::string(operation.szWhat) + ", carrier " + cause.szWhat);
+            CPayloadWriter writer(Image());
+            writer.AddFile("a.txt", "alpha");
+            if (operation.bZip)
+                writer.SetZipStream();
+            std::filesystem::remove_all(Source());
+            Prepare(writer);
+            std::filesystem::remove(Source());
+            if (cause.nError == EISDIR)
+                std::filesystem::create_directory(Source());
+            const size_t nEventsBefore = m_window.Events().size();
+            CRecordingRunErrors errors;
+
+            EXPECT_EQ(operation.run(m_project, &m_window), 0);
+
+            ASSERT_EQ(errors.Errors().size(), 1u);
+            const CRunError& error = errors.Errors()[0];
+            EXPECT_EQ(error.eKind, ERunError::NotAnImage);
+            EXPECT_EQ(error.nSystemError, cause.nError);
+            EXPECT_EQ(RunErrorText(error), Source() + ": " + cause.szReason);
+            EXPECT_EQ(m_window.Events().size(), nEventsBefore);
+            EXPECT_TRUE(Names(Target()).empty());
+            EXPECT_TRUE(Names(TempFolderPath()).empty());
+        }
+    }
 }
 
 } // namespace

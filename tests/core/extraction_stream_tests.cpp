@@ -5,6 +5,7 @@
 #include "run_error.h"
 #include "run_progress.h"
 #include "run_stop.h"
+#include "worker_priority.h"
 
 #include <cryptopp/hex.h>
 #include <cryptopp/sha.h>
@@ -246,14 +247,6 @@ TEST_F(StreamExtractionTest, AMissingTargetFolderCannotBeWritten) {
               std::vector<std::string>{"Can't write to file " + m_dir.File("missing") + "/a.txt\n"});
 }
 
-TEST_F(StreamExtractionTest, AnUnreadableSourceFailsWithoutAMessage) {
-    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "a"));
-    m_project.m_strSourcePath = m_dir.File("gone.gif");
-    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 0);
-    EXPECT_TRUE(m_messages.Messages().empty());
-    EXPECT_TRUE(m_window.Events().empty());
-}
-
 TEST_F(StreamExtractionTest, ABrokenStreamStopsTheRunInsteadOfWritingStaleBytes) {
     struct SCase {
         const char* szWhat;
@@ -381,13 +374,16 @@ private:
 TEST_F(StreamExtractionTest, ALongFileKeepsTheWindowServedAndItsChunksInOrder) {
     CSlowProtector protector;
     CPayloadWriter writer(Image());
-    writer.SetProtector(&protector, "k").SetChunkSizes({10}).AddFile("slow.txt", Chunked(120));
+    // eight chunks of 40 ms for each worker (at most one per usable processor) and read-ahead slot, so
+    // that the file takes about 320 ms however many processors unprotect it
+    const size_t nSize = 8 * 10 * (size_t{UsableProcessorCount()} + 2);
+    writer.SetProtector(&protector, "k").SetChunkSizes({10}).AddFile("slow.txt", Chunked(nSize));
     Prepare(writer, "k");
 
     EXPECT_EQ(m_project.ExtractStreams(&protector, &m_window), 1);
 
-    EXPECT_EQ(ReadFileBytes(Out("slow.txt")), Chunked(120));
-    // twelve chunks of 40 ms: the window was served inside the file, not only before it
+    EXPECT_EQ(ReadFileBytes(Out("slow.txt")), Chunked(nSize));
+    // the window was served inside the file, not only before it
     size_t nPumps = 0;
     for (const auto& event : m_window.Events())
         nPumps += event.eKind == SWindowEvent::Pump ? 1 : 0;

@@ -311,7 +311,7 @@ TEST(MakeTempNameTest, TheNumberCountsSecondsFromTheStartOfTheMonth) {
 }
 
 // What is checked here is the reading of the environment itself.
-TEST(RunConfigTest, TheRunReadsTmpdirOrElseTmpAndTheLocalesCodePageUnlessTheCallerGivesItsOwn) {
+TEST(RunConfigTest, TheRunReadsTmpdirOrElseTmpTheLocalesCodePageAndTheNamingRulesUnlessTheCallerGivesItsOwn) {
     CQuelmProject project;
     {
         CScopedEnv tmpDir("TMPDIR", "/some/where");
@@ -319,6 +319,7 @@ TEST(RunConfigTest, TheRunReadsTmpdirOrElseTmpAndTheLocalesCodePageUnlessTheCall
         const CRunConfig config = project.RunInputs().config;
         EXPECT_EQ(config.strTempFolder, "/some/where");
         EXPECT_EQ(config.nCodePage, 932);
+        EXPECT_EQ(config.eNameRules, FileSystemNameRules());
         EXPECT_TRUE(CQuelmProject::MakeTempName(config.strTempFolder).starts_with("/some/where/"));
     }
     {
@@ -327,10 +328,11 @@ TEST(RunConfigTest, TheRunReadsTmpdirOrElseTmpAndTheLocalesCodePageUnlessTheCall
         CScopedEnv emptyTmpDir("TMPDIR", "");
         EXPECT_EQ(project.RunInputs().config.strTempFolder, "/tmp");
     }
-    project.m_runConfig = CRunConfig{"/given", 1251};
+    project.m_runConfig = CRunConfig{"/given", 1251, ENameRules::Windows};
     CScopedEnv tmpDir("TMPDIR", "/some/where");
     EXPECT_EQ(project.RunInputs().config.strTempFolder, "/given");
     EXPECT_EQ(project.RunInputs().config.nCodePage, 1251);
+    EXPECT_EQ(project.RunInputs().config.eNameRules, ENameRules::Windows);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Every message the program can show must be explained in the help pages: the run's texts in
-# run_messages.h, the string table's texts, the texts passed straight to QuelmMessageBox and every text
-# marked for translation in the "Messages" context. Run with
+# run_messages.h, the reasons it gives for the files it leaves out, the string table's texts, the texts
+# passed straight to QuelmMessageBox and every text marked for translation in the "Messages" context. Run with
 # cmake -D SOURCE_DIR=<source tree> -P help_messages_test.cmake.
 cmake_minimum_required(VERSION 3.25)
 
@@ -48,6 +48,20 @@ drop_translation_marks("${table}" table)
 string(REGEX MATCHALL "{IDS_[A-Z_]+,[^}]*}" entries "${table}")
 foreach(entry IN LISTS entries)
     join_literals("${entry}" text)
+    list(APPEND messages "${text}")
+endforeach()
+# the reasons a run gives for each file it leaves out, which the wizard lists after its message
+file(READ ${SOURCE_DIR}/src/core/extraction_run.cpp run)
+string(FIND "${run}" "const char* SkipReasonText(" start)
+if(start EQUAL -1)
+    message(FATAL_ERROR "SkipReasonText not found in src/core/extraction_run.cpp")
+endif()
+string(SUBSTRING "${run}" ${start} -1 run)
+string(FIND "${run}" "\n}\n" end)
+string(SUBSTRING "${run}" 0 ${end} run)
+string(REGEX MATCHALL "return \"([^\"\\\\]|\\\\.)+\"" reasons "${run}")
+foreach(reason IN LISTS reasons)
+    join_literals("${reason}" text)
     list(APPEND messages "${text}")
 endforeach()
 file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)

@@ -43,6 +43,40 @@ TEST(RawFileTest, ReadsExactlyAndUpToTheEnd) {
     EXPECT_FALSE(file.Seek(-1));
 }
 
+TEST(RawFileTest, ReadsAtAnOffsetWithoutMovingItsPosition) {
+    CTempDir dir;
+    WriteFileBytes(dir.File("f.bin"), "0123456789");
+    CRawFile file;
+    ASSERT_TRUE(file.OpenForReading(dir.File("f.bin")));
+    ASSERT_TRUE(file.Seek(2));
+    char aBuffer[8] = {};
+    EXPECT_EQ(file.ReadAt(5, aBuffer, 3), 3);
+    EXPECT_EQ(std::string(aBuffer, 3), "567");
+    EXPECT_EQ(file.ReadAt(7, aBuffer, 8), 3) << "only three bytes are left";
+    EXPECT_EQ(file.ReadAt(10, aBuffer, 8), 0);
+    EXPECT_EQ(file.ReadAt(-1, aBuffer, 8), -1);
+    EXPECT_TRUE(file.ReadExact(aBuffer, 2));
+    EXPECT_EQ(std::string(aBuffer, 2), "23") << "the position stayed where Seek put it";
+}
+
+// The temporary archive is written, then read through the same open file: it has no name to open.
+TEST(OutputFileTest, AWrittenFileIsHandedOverForReadingFromItsStart) {
+    CTempDir dir;
+    std::string strPath = dir.File("archive.zip");
+    COutputFile output;
+    ASSERT_TRUE(output.CreateNameless(dir.Path().string(), strPath));
+    ASSERT_TRUE(output.Write("0123456789", 10));
+    CRawFile reader;
+    ASSERT_TRUE(output.ReleaseForReading(reader));
+    EXPECT_FALSE(output.IsOpen());
+    EXPECT_EQ(reader.Length(), 10);
+    char aBuffer[4] = {};
+    EXPECT_TRUE(reader.ReadExact(aBuffer, 4));
+    EXPECT_EQ(std::string(aBuffer, 4), "0123");
+    EXPECT_FALSE(output.ReleaseForReading(reader)) << "the file was handed over once";
+    EXPECT_TRUE(reader.IsOpen());
+}
+
 TEST(RawFileTest, RefusesWhatCannotBeRead) {
     CTempDir dir;
     CRawFile file;
