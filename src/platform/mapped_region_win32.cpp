@@ -240,3 +240,16 @@ void CMappedRegion::Release(size_t nOffset, size_t nLength) const {
     if (m_pData != nullptr && nOffset < m_nLength)
         ::VirtualUnlock(static_cast<unsigned char*>(m_pData) + nOffset, std::min(nLength, m_nLength - nOffset));
 }
+
+void CMappedRegion::ReleaseWithin(size_t nOffset, size_t nLength) const {
+    if (nOffset >= m_nLength)
+        return;
+    SYSTEM_INFO system{};
+    ::GetSystemInfo(&system);
+    const size_t nPage = system.dwPageSize;
+    const size_t nEnd = nOffset + std::min(nLength, m_nLength - nOffset);
+    const size_t nFirst = (nOffset + nPage - 1) / nPage * nPage;
+    const size_t nLast = nEnd / nPage * nPage;
+    if (nFirst < nLast)
+        Release(nFirst, nLast - nFirst);
+}
