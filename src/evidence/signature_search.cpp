@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#include "signature_search.h"
+
+#include "evidence_image.h"
+#include "payload_layout.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+void FindTrailerSignatures(const unsigned char* pBytes, size_t nCount, std::vector<size_t>& offsets) {
+    // the signature's last four characters are digits, which have no case: they are searched, the two
+    // letters before them checked
+    static constexpr char szDigits[] = "5093";
+    static_assert(sizeof g_szPayloadSignature == 7 && g_szPayloadSignature[0] == 'R' && g_szPayloadSignature[1] == 'T');
+    if (nCount < g_nSignatureSize)
+        return;
+    const unsigned char* p = pBytes + 2;
+    const unsigned char* pEnd = pBytes + nCount;
+    while (p + 4 <= pEnd) {
+        const void* pFound = memmem(p, static_cast<size_t>(pEnd - p), szDigits, 4);
+        if (pFound == nullptr)
+            break;
+        const auto* q = static_cast<const unsigned char*>(pFound);
+        if ((q[-2] | 0x20) == 'r' && (q[-1] | 0x20) == 't')
+            offsets.push_back(static_cast<size_t>(q - 2 - pBytes));
+        p = q + 1;
+    }
+}
+
+namespace {
+
+// One read: the bytes [nReadStart, nEnd) of the raw stream, of which those from nNewStart on were not
+// in the read before.
+struct SBlock {
+    int64_t nReadStart = 0;
+    int64_t nNewStart = 0;
+    int64_t nEnd = 0;
+    std::unique_ptr<unsigned char[]> pBytes;
+    size_t nIndex = 0;
+};
+
+// The signatures that start in a block's new part; those further back were the block before's.
+std::vector<int64_t> SearchBlock(const SBlock& block) {
+    std::vector<size_t> offsets;
+    FindTrailerSignatures(block.pBytes.get(), static_cast<size_t>(block.nEnd - block.nReadStart), offsets);
+    std::vector<int64_t> hits;
+    // a signature that ends in the new part was not complete in the block before
+    for (size_t nOffset : offsets) {
+        const int64_t nHit = block.nReadStart + static_cast<int64_t>(nOffset);
+        if (nHit + g_nSignatureSize > block.nNewStart)
+            hits.push_back(nHit);
+    }
+    return hits;
+}
+
+} // namespace
+
+std::vector<int64_t> CSignatureSearch::Search(const std::vector<SByteRange>& ranges,
+                                              const std::function<void(const CRunError&)>& error) {
+    std::vector<std::vector<int64_t>> results;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<SBlock> queue;
+    std::vector<std::unique_ptr<unsigned char[]>> spare;
+    bool bDone = false;
+    const unsigned nWorkers = m_nThreads > 1 ? m_nThreads : 0;
+    // a reading thread and its searchers keep this many reads in memory at most
+    const size_t nBuffers = std::min<size_t>(nWorkers, 8) + 2;
+    int64_t nSearched = 0;
+
+    auto finish = [&](SBlock block, std::vector<int64_t> hits) {
+        std::lock_guard lock(mutex);
+        results[block.nIndex] = std::move(hits);
+        spare.push_back(std::move(block.pBytes));
+        changed.notify_all();
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < nWorkers; ++i)
+        workers.emplace_back([&] {
+            for (;;) {
+                SBlock block;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return !queue.empty() || bDone; });
+                    if (queue.empty())
+                        return;
+                    block = std::move(queue.front());
+                    queue.pop_front();
+                }
+                std::vector<int64_t> hits = SearchBlock(block);
+                finish(std::move(block), std::move(hits));
+            }
+        });
+
+    size_t nAllocated = 0;
+    for (const SByteRange& range : ranges) {
+        for (int64_t nNew = range.nStart; nNew < range.nEnd;) {
+            SBlock block;
+            block.nNewStart = nNew;
+            block.nReadStart = std::max(range.nStart, nNew - static_cast<int64_t>(g_nOverlap));
+            block.nEnd = std::min(range.nEnd, block.nReadStart + static_cast<int64_t>(g_nReadSize));
+            nNew = block.nEnd;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !spare.empty() || nAllocated < nBuffers; });
+                if (!spare.empty()) {
+                    block.pBytes = std::move(spare.back());
+                    spare.pop_back();
+                }
+                block.nIndex = results.size();
+                results.emplace_back();
+            }
+            if (!block.pBytes) {
+                block.pBytes.reset(new unsigned char[g_nReadSize]);
+                ++nAllocated;
+            }
+            const int64_t nWanted = block.nEnd - block.nReadStart;
+            const int64_t nRead = m_image.ReadAt(block.nReadStart, block.pBytes.get(), static_cast<size_t>(nWanted));
+            if (nRead != nWanted) {
+                error({ERunError::ReadFailed, m_image.Path(), 0,
+                       "bytes " + std::to_string(block.nReadStart) + " to " + std::to_string(block.nEnd) +
+                           " cannot be read; they were not searched"});
+                std::lock_guard lock(mutex);
+                spare.push_back(std::move(block.pBytes));
+                continue;
+            }
+            nSearched += block.nEnd - block.nNewStart;
+            if (nWorkers == 0) {
+                std::vector<int64_t> hits = SearchBlock(block);
+                finish(std::move(block), std::move(hits));
+            } else {
+                std::lock_guard lock(mutex);
+                queue.push_back(std::move(block));
+                changed.notify_all();
+            }
+            if (m_progress)
+                m_progress(nSearched);
+        }
+    }
+    {
+        std::lock_guard lock(mutex);
+        bDone = true;
+        changed.notify_all();
+    }
+    for (auto& worker : workers)
+        worker.join();
+    std::vector<int64_t> hits;
+    for (auto& part : results)
+        hits.insert(hits.end(), part.begin(), part.end());
+    return hits;
+}
