@@ -2,6 +2,7 @@
 #include "run_command.h"
 
 #include "account_secrets.h"
+#include "carrier_item.h"
 #include "carrier_probe.h"
 #include "cli_report.h"
 #include "code_page.h"
@@ -34,6 +35,8 @@ bool IsProfileMode(int nMode) {
 
 CRunCommand::CRunCommand(std::istream& in)
     : m_in(in), m_bErrIsTerminal(ErrorStreamTakesEscapes()), m_bCanPrompt(IsTerminal(EStandardStream::Input)) {}
+
+CRunCommand::~CRunCommand() = default;
 
 std::string CRunCommand::Description() const {
     return Purpose() +
@@ -138,7 +141,23 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
     CCliReporter reporter(err);
     CQuelmProject project;
 
-    const SCarrierProbe probe = ProbeCarrier(project, m_strImage);
+    m_pItem.reset();
+    if (!TakesItems() && IsCarrierItem(m_strImage))
+        return UsageError(err, EscapeControls(m_strImage) +
+                                   " names a carrier inside evidence, which is never written: extract its hidden "
+                                   "files instead");
+    CRunError itemError;
+    m_pItem = OpenCarrierItem(m_strImage, itemError);
+    if (itemError) {
+        reporter.Report(itemError);
+        PrintResult(project, reporter, false, out);
+        return reporter.ExitCode();
+    }
+    // the run reads the item's copy, and its failures name the item
+    const std::string strCarrier = m_pItem ? m_pItem->Path() : m_strImage;
+    if (m_pItem)
+        reporter.ShowPathAs(strCarrier, m_strImage);
+    const SCarrierProbe probe = ProbeCarrier(project, strCarrier);
     if (!probe.bPayload) {
         // a damaged header behind it was reported already
         if (!reporter.Failed())
@@ -271,5 +290,7 @@ void CRunCommand::PrintResult(const CQuelmProject& project, const CCliReporter& 
     else
         json.Null("error");
     AddJsonFields(json, project);
+    if (m_pItem)
+        m_pItem->AddJsonFields(json);
     out << json.Text() << "\n" << std::flush;
 }

@@ -9,11 +9,12 @@
 #include <algorithm>
 #include <memory>
 
-CRunError CCarrierCopy::Make(CCarrierSource& source, const std::string& strTempFolder, const std::string& strName) {
-    std::string strTempPath = strTempFolder + "/unquelm-carrier";
-    if (!m_file.CreateNameless(strTempFolder, strTempPath))
-        return {ERunError::CannotCreate, strTempFolder, m_file.LastError(), "a temporary copy of the carrier"};
-    const int64_t nLength = source.Length();
+namespace {
+
+// Reads all of source in large pieces, hashing them, and writes them to pOutput when given.
+CRunError ReadAll(CCarrierSource& source, const std::string& strName, COutputFile* pOutput,
+                  const std::string& strOutputFolder, std::string& strSha256, int64_t& nLength) {
+    nLength = source.Length();
     if (nLength < 0)
         return {ERunError::ReadFailed, strName, 0, "its length cannot be had"};
     constexpr size_t nBlock = 1 << 20;
@@ -25,17 +26,32 @@ CRunError CCarrierCopy::Make(CCarrierSource& source, const std::string& strTempF
             return {ERunError::ReadFailed, strName, 0,
                     "its bytes from " + std::to_string(nDone) + " on cannot be read from the evidence"};
         sha.Update(pBuffer.get(), nWanted);
-        if (!m_file.Write(pBuffer.get(), nWanted))
-            return {ERunError::CannotWrite, strTempFolder, m_file.LastError(), "a temporary copy of the carrier"};
+        if (pOutput != nullptr && !pOutput->Write(pBuffer.get(), nWanted))
+            return {ERunError::CannotWrite, strOutputFolder, pOutput->LastError(), "a temporary copy of the carrier"};
         nDone += static_cast<int64_t>(nWanted);
     }
     CryptoPP::byte aDigest[CryptoPP::SHA256::DIGESTSIZE];
     sha.Final(aDigest);
-    m_strSha256.clear();
-    CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(m_strSha256), false);
+    strSha256.clear();
+    CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(strSha256), false);
     encoder.Put(aDigest, sizeof aDigest);
     encoder.MessageEnd();
-    m_nLength = nLength;
+    return {};
+}
+
+} // namespace
+
+CRunError HashCarrier(CCarrierSource& source, const std::string& strName, std::string& strSha256) {
+    int64_t nLength = 0;
+    return ReadAll(source, strName, nullptr, {}, strSha256, nLength);
+}
+
+CRunError CCarrierCopy::Make(CCarrierSource& source, const std::string& strTempFolder, const std::string& strName) {
+    std::string strTempPath = strTempFolder + "/unquelm-carrier";
+    if (!m_file.CreateNameless(strTempFolder, strTempPath))
+        return {ERunError::CannotCreate, strTempFolder, m_file.LastError(), "a temporary copy of the carrier"};
+    if (CRunError error = ReadAll(source, strName, &m_file, strTempFolder, m_strSha256, m_nLength))
+        return error;
     m_strPath = m_file.ReopenPath();
     return {};
 }

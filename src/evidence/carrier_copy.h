@@ -11,6 +11,10 @@
 
 class CCarrierSource;
 
+// The SHA-256 of all of source's bytes, in lower-case hex, without copying them; an error says why
+// they could not be read (strName names the carrier).
+CRunError HashCarrier(CCarrierSource& source, const std::string& strName, std::string& strSha256);
+
 class CCarrierCopy {
 public:
     // Copies all of source into a new nameless file in strTempFolder; an error says why it could not.

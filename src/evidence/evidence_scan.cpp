@@ -86,7 +86,6 @@ SLayout FindFileSystems(const CEvidenceImage& image, const CEvidenceScan::ErrorS
         openAt(nStart, nEnd,
                "partition " + std::to_string(pPart->addr) + " (" + (pPart->desc != nullptr ? pPart->desc : "") + ")");
     }
-    NormaliseRanges(layout.volumes);
     return layout;
 }
 
@@ -110,6 +109,14 @@ SFileTimes TimesOf(const TSK_FS_META* pMeta) {
 }
 
 } // namespace
+
+bool CEvidenceScan::HasLayout(const CEvidenceImage& image) {
+    ClearTskError();
+    CTskVolumeSystem pVolumes(tsk_vs_open(image.Handle(), 0, TSK_VS_TYPE_DETECT));
+    CTskFileSystem pFileSystem(pVolumes ? nullptr : tsk_fs_open_img(image.Handle(), 0, TSK_FS_TYPE_DETECT));
+    ClearTskError();
+    return pVolumes || pFileSystem;
+}
 
 bool CEvidenceScan::Run(const HitSink& hit, const ErrorSink& error) {
     SLayout layout = FindFileSystems(m_image, error);

@@ -62,6 +62,10 @@ public:
     // False when the sink stopped the scan.
     bool Run(const HitSink& hit, const ErrorSink& error);
 
+    // True when image holds a partition table or a file system that opens: a disk image rather than
+    // some other file.
+    static bool HasLayout(const CEvidenceImage& image);
+
 private:
     const CEvidenceImage& m_image;
     SOptions m_options;

@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: MIT
+#include "scan_command.h"
+
+#include "carrier_copy.h"
+#include "cli_report.h"
+#include "evidence_image.h"
+#include "evidence_scan.h"
+#include "file_facts.h"
+#include "info_record.h"
+#include "json_writer.h"
+#include "output_file.h"
+#include "path_source.h"
+#include "quelm_project.h"
+#include "raw_file.h"
+#include "raw_file_source.h"
+#include "system_error.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+// Where a finding lies, beside what `info` tells of its carrier.
+struct SFindingPlace {
+    std::string strEvidence;
+    std::string strId;                      // empty for a carrier file on disk
+    std::optional<int64_t> partitionOffset; // none for a carrier file on disk
+    std::string strFileSystem;              // empty: carved, or a carrier file on disk
+    std::string strFsPath;
+    bool bDeleted = false;
+    EHitLocation eLocation = EHitLocation::File;
+    int64_t nPayloadOffset = -1;
+    std::string strSha256;
+    SFileTimes times;
+};
+
+// Seconds since 1970 as ISO 8601 in UTC ("2024-05-01T12:30:00Z").
+std::string IsoTime(int64_t nSeconds) {
+    using namespace std::chrono;
+    const sys_seconds time{seconds{nSeconds}};
+    const auto day = floor<days>(time);
+    const year_month_day date{day};
+    const hh_mm_ss clock{time - day};
+    char sz[40];
+    std::snprintf(sz, sizeof sz, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    return sz;
+}
+
+std::string FindingJson(const SInfoRecord& record, const SFindingPlace& place) {
+    CJsonObject json = InfoJson(record);
+    auto text = [&json](const char* szKey, const std::string& strText) {
+        if (strText.empty())
+            json.Null(szKey);
+        else
+            json.String(szKey, strText);
+    };
+    json.String("evidence", place.strEvidence);
+    text("item", place.strId);
+    if (place.partitionOffset)
+        json.Number("partition_offset", *place.partitionOffset);
+    else
+        json.Null("partition_offset");
+    text("fs", place.strFileSystem);
+    text("fs_path", place.strFsPath);
+    json.Bool("deleted", place.bDeleted).String("location", LocationWord(place.eLocation));
+    if (place.nPayloadOffset >= 0)
+        json.Number("payload_offset", place.nPayloadOffset);
+    else
+        json.Null("payload_offset");
+    text("carrier_sha256", place.strSha256);
+    static const char* const aTimeKeys[] = {"mtime", "atime", "ctime", "crtime"};
+    for (size_t i = 0; i < 4; ++i)
+        text(aTimeKeys[i], place.times.known[i] ? IsoTime(place.times.times[i]) : std::string());
+    return json.Text() + "\n";
+}
+
+std::string FindingText(const SInfoRecord& record, const SFindingPlace& place) {
+    std::string strLine = EscapeControls(record.strPath) + ": ";
+    if (!place.strFileSystem.empty())
+        strLine += place.strFileSystem + " " + EscapeControls(place.strFsPath) + (place.bDeleted ? " (deleted)" : "");
+    else if (!place.strId.empty())
+        strLine += std::string("carved from ") +
+                   (place.eLocation == EHitLocation::Slack ? "allocated" : "unallocated") + " space";
+    else
+        strLine += "carrier file";
+    if (place.nPayloadOffset >= 0)
+        strLine += ", payload at byte " + std::to_string(place.nPayloadOffset);
+    if (record.bDamaged)
+        return strLine + ", payload header damaged\n";
+    const size_t nFiles = record.files.size();
+    return strLine + ", " + std::to_string(nFiles) + (nFiles == 1 ? " hidden file (" : " hidden files (") +
+           ProtectionWord(record.nMode) + ")\n";
+}
+
+// Prints the findings and the failures of a scan, and keeps whether any part could not be read.
+class CScanReport {
+public:
+    CScanReport(std::ostream& out, std::ostream& err, bool bJson) : m_out(out), m_err(err), m_bJson(bJson) {}
+
+    // False when the report can no longer be written.
+    bool Finding(const SInfoRecord& record, const SFindingPlace& place) {
+        if (record.bDamaged)
+            Line(EscapeControls(record.strPath) + ": " + EscapeControls(record.strError));
+        for (const std::string& strWarning : record.warnings)
+            Line(EscapeControls(record.strPath) + ": " + EscapeControls(strWarning));
+        m_out << (m_bJson ? FindingJson(record, place) : FindingText(record, place)) << std::flush;
+        return static_cast<bool>(m_out);
+    }
+    void Failure(const CRunError& error) {
+        m_bFailed = true;
+        // a part of the evidence is named by its detail; a file that cannot be read by the reason
+        if (error.eKind == ERunError::NotAnImage && !error.strDetail.empty() && error.strDetail != g_szNotRegularFile)
+            Line(EscapeControls(error.strPath) + ": " + EscapeControls(error.strDetail));
+        else
+            Line(ErrorLine(error));
+    }
+    bool Failed() const { return m_bFailed; }
+
+private:
+    void Line(const std::string& strText) { m_err << "unquelm-cli: " << strText << "\n" << std::flush; }
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+    bool m_bJson;
+    bool m_bFailed = false;
+};
+
+// True when the file at strPath holds a payload at its end, one whose header is damaged included.
+bool HoldsPayload(const std::string& strPath) {
+    CQuelmProject project;
+    bool bDamaged = false;
+    CRunErrorSinkGuard damaged([&bDamaged](const CRunError&) { bDamaged = true; });
+    return project.LoadPayload(strPath) != 0 || bDamaged;
+}
+
+// A carrier file on disk, examined as `info` examines it; nothing is told of a file without a payload.
+bool ScanCarrierFile(const std::string& strPath, CScanReport& report) {
+    SInfoRecord record = ExamineFile(strPath);
+    if (!record.bReadable) {
+        report.Failure({ERunError::NotAnImage, strPath, 0, record.strError});
+        return true;
+    }
+    if (!record.bPayload && !record.bDamaged)
+        return true;
+    SFindingPlace place;
+    place.strEvidence = strPath;
+    if (record.bPayload)
+        place.nPayloadOffset = record.nImageBytes;
+    CRawFile file;
+    if (!file.OpenForReading(strPath)) {
+        report.Failure(UnopenableInputError(strPath, file));
+        return true;
+    }
+    CRawFileSource source(file);
+    if (CRunError error = HashCarrier(source, strPath, place.strSha256)) {
+        report.Failure(error);
+        return true;
+    }
+    return report.Finding(record, place);
+}
+
+} // namespace
+
+std::string CScanCommand::Description() const {
+    return "Finds every payload in disk images: raw (dd), split raw (give the first segment, .001)\n"
+           "and EnCase (E01), opened read only and never mounted. Partition tables (MBR, GPT) and file\n"
+           "systems (NTFS, FAT, exFAT, ext2-4, HFS+) are read by The Sleuth Kit; every file, allocated\n"
+           "or deleted, is probed from its trailer and header alone. Then unallocated space and the\n"
+           "parts no file system claims are carved for the trailer's signature (--carve: every byte of\n"
+           "the stream; --no-carve: none). Each finding is printed as one line, or with --json as one\n"
+           "JSON object (JSON Lines: the keys of info --json, schema 1, with path EVIDENCE@ID, and\n"
+           "evidence, item, partition_offset, fs, fs_path, deleted, location, payload_offset,\n"
+           "carrier_sha256, mtime, atime, ctime, crtime). info, test, extract and recover take\n"
+           "EVIDENCE@ID in place of an image. A carrier image or a folder is examined as info does.\n"
+           "A part that cannot be read is named on standard error and the scan goes on. Exit code 0\n"
+           "when everything could be read (with or without findings), 4 otherwise.";
+}
+
+void CScanCommand::DefineOptions(CLI::App& app) {
+    m_evidence.clear();
+    m_bJson = m_bCarve = m_bNoCarve = false;
+    app.add_option("EVIDENCE", m_evidence, "disk images (or carrier images and folders) to scan")->required();
+    app.add_flag("--json", m_bJson, "print one JSON object per finding (JSON Lines)");
+    CLI::Option* pCarve = app.add_flag("--carve", m_bCarve, "carve every byte of the stream, not only free space");
+    CLI::Option* pNoCarve = app.add_flag("--no-carve", m_bNoCarve, "carve nothing; walk the file systems only");
+    pCarve->excludes(pNoCarve);
+    DefineJobsOption(app, m_nJobs, "search while carving");
+}
+
+int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
+    CScanReport report(out, err, m_bJson);
+    // a damaged header is found while a carrier is examined: it goes to that carrier's record
+    CRunErrorSinkGuard runErrors(InfoRunErrorSink);
+    const ECarving eCarving = m_bCarve ? ECarving::Whole : m_bNoCarve ? ECarving::None : ECarving::Unclaimed;
+    const std::string strTempFolder = TempFolder();
+    for (const std::string& strEvidence : m_evidence) {
+        if (IsFolder(strEvidence)) {
+            CPathSource files({strEvidence}, nullptr, '\n', true);
+            for (std::string strPath; files.Next(strPath);)
+                if (!ScanCarrierFile(strPath, report))
+                    return g_nExitCannotWrite;
+            continue;
+        }
+        if (HoldsPayload(strEvidence)) {
+            if (!ScanCarrierFile(strEvidence, report))
+                return g_nExitCannotWrite;
+            continue;
+        }
+        CEvidenceImage image;
+        if (CRunError error = image.Open(strEvidence)) {
+            report.Failure(error);
+            continue;
+        }
+        // an image file without a payload is no disk image: it holds nothing to find
+        if (!CEvidenceScan::HasLayout(image)) {
+            CQuelmProject project;
+            if (project.ProbeImage(strEvidence))
+                continue;
+        }
+        CEvidenceScan scan(image, {eCarving, m_nJobs});
+        auto hit = [&](const SEvidenceHit& found) {
+            SFindingPlace place{strEvidence,         found.strId,          found.nPartitionOffset,
+                                found.strFileSystem, found.strFsPath,      found.bDeleted,
+                                found.eLocation,     found.nPayloadOffset, {},
+                                found.times};
+            const std::string strItem = strEvidence + "@" + found.strId;
+            CCarrierCopy copy;
+            if (CRunError error = copy.Make(*found.pSource, strTempFolder, strItem)) {
+                report.Failure(error);
+                return true;
+            }
+            place.strSha256 = copy.Sha256();
+            SInfoRecord record = ExamineFile(copy.Path());
+            record.strPath = strItem;
+            return report.Finding(record, place);
+        };
+        if (!scan.Run(hit, [&](const CRunError& error) { report.Failure(error); }))
+            return g_nExitCannotWrite;
+    }
+    return report.Failed() ? g_nExitNotAnImage : g_nExitSuccess;
+}
