@@ -4,14 +4,14 @@ _unquelm_cli() {
     local cur prev words cword
     _init_completion -n = || return
 
-    local commands="info test extract clean recover help"
+    local commands="info test extract clean recover scan help"
     local key_options="--windows-keys --sid --account-password-file --account-hash-file --dpapi-system-file
         --system-hive --security-hive --masterkey-file"
     local password_options="--password-file --password-stdin --json -q --quiet -h --help $key_options"
     local i command=""
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            info | test | extract | clean | recover | help)
+            info | test | extract | clean | recover | scan | help)
                 command=${words[i]}
                 break
                 ;;
@@ -52,8 +52,9 @@ _unquelm_cli() {
         test | clean) options=$password_options ;;
         extract) options="-o --output --no-clobber --keep-paths $password_options" ;;
         recover) options="--wordlist --mask -j --jobs --rules --skip --raw --json -q --quiet -h --help" ;;
+        scan) options="--json -j --jobs --carve --no-carve -h --help" ;;
         help)
-            COMPREPLY=($(compgen -W "info test extract clean recover" -- "$cur"))
+            COMPREPLY=($(compgen -W "info test extract clean recover scan" -- "$cur"))
             return
             ;;
     esac
