@@ -24,6 +24,9 @@
 
 namespace {
 
+// The image type the decoder gives a TGA image.
+constexpr int32_t g_nTgaImageType = 7;
+
 // Where a finding lies, beside what `info` tells of its carrier.
 struct SFindingPlace {
     std::string strEvidence;
@@ -218,10 +221,11 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
             report.Failure(error);
             continue;
         }
-        // an image file without a payload is no disk image: it holds nothing to find
+        // an image file without a payload is no disk image: it holds nothing to find. TGA has no
+        // signature that any stream could not pass for, so it does not count here.
         if (!CEvidenceScan::HasLayout(image)) {
             CQuelmProject project;
-            if (project.ProbeImage(strEvidence))
+            if (project.ProbeImage(strEvidence) && project.m_nImageType != g_nTgaImageType)
                 continue;
         }
         CEvidenceScan scan(image, {eCarving, m_nJobs});

@@ -40,7 +40,9 @@ struct SLayout {
     std::vector<SByteRange> unclaimed; // bytes that no opened file system claims
 };
 
-SLayout FindFileSystems(const CEvidenceImage& image, const CEvidenceScan::ErrorSink& error) {
+// bWholeCarved: every byte is carved anyway, so a stream without a partition table or file system is
+// no failure.
+SLayout FindFileSystems(const CEvidenceImage& image, const CEvidenceScan::ErrorSink& error, bool bWholeCarved) {
     SLayout layout;
     const int64_t nSize = image.Size();
     auto openAt = [&](int64_t nOffset, int64_t nEnd, const std::string& strWhat) {
@@ -61,7 +63,8 @@ SLayout FindFileSystems(const CEvidenceImage& image, const CEvidenceScan::ErrorS
         if (CRunError failure = pFileSystem->Open(image, 0)) {
             failure.strDetail = "neither a partition table nor a file system can be read (" + failure.strDetail +
                                 "); the whole stream is carved";
-            error(failure);
+            if (!bWholeCarved)
+                error(failure);
             layout.unclaimed.push_back({0, nSize});
         } else {
             layout.fileSystems.push_back(std::move(pFileSystem));
@@ -119,7 +122,7 @@ bool CEvidenceScan::HasLayout(const CEvidenceImage& image) {
 }
 
 bool CEvidenceScan::Run(const HitSink& hit, const ErrorSink& error) {
-    SLayout layout = FindFileSystems(m_image, error);
+    SLayout layout = FindFileSystems(m_image, error, m_options.eCarving == ECarving::Whole);
     std::set<int64_t> filePayloads;
 
     for (const auto& pFileSystem : layout.fileSystems) {

@@ -2,9 +2,12 @@
 #include "signature_search.h"
 
 #include "evidence_image.h"
+#include "mapped_region.h"
 #include "payload_layout.h"
+#include "raw_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -34,6 +37,9 @@ void FindTrailerSignatures(const unsigned char* pBytes, size_t nCount, std::vect
 
 namespace {
 
+constexpr int64_t g_nSectorSize = 512;
+constexpr unsigned g_nMaxMappedSearchers = 16;
+
 // One read: the bytes [nReadStart, nEnd) of the raw stream, of which those from nNewStart on were not
 // in the read before.
 struct SBlock {
@@ -44,10 +50,11 @@ struct SBlock {
     size_t nIndex = 0;
 };
 
-// The signatures that start in a block's new part; those further back were the block before's.
-std::vector<int64_t> SearchBlock(const SBlock& block) {
+// The signatures that start in a block's new part (its bytes at pBytes); those further back were the
+// block before's.
+std::vector<int64_t> SearchBytes(const SBlock& block, const unsigned char* pBytes) {
     std::vector<size_t> offsets;
-    FindTrailerSignatures(block.pBytes.get(), static_cast<size_t>(block.nEnd - block.nReadStart), offsets);
+    FindTrailerSignatures(pBytes, static_cast<size_t>(block.nEnd - block.nReadStart), offsets);
     std::vector<int64_t> hits;
     // a signature that ends in the new part was not complete in the block before
     for (size_t nOffset : offsets) {
@@ -60,24 +67,75 @@ std::vector<int64_t> SearchBlock(const SBlock& block) {
 
 } // namespace
 
-std::vector<int64_t> CSignatureSearch::Search(const std::vector<SByteRange>& ranges,
-                                              const std::function<void(const CRunError&)>& error) {
+std::vector<int64_t> CSignatureSearch::Search(const std::vector<SByteRange>& ranges, const ErrorSink& error) {
+    std::vector<int64_t> hits;
+    if (m_image.IsSingleRawFile() && SearchMapped(ranges, error, hits))
+        return hits;
+    return SearchRead(ranges, error);
+}
+
+bool CSignatureSearch::SearchMapped(const std::vector<SByteRange>& ranges, const ErrorSink& error,
+                                    std::vector<int64_t>& hits) {
+    CRawFile file;
+    CMappedRegion region;
+    if (m_image.Size() <= 0 || !file.OpenForReading(m_image.Path()) || file.Length() != m_image.Size() ||
+        !region.Map(file, m_image.Size()))
+        return false;
+    file.Close();
+    // the pieces: their new parts, in order
+    std::vector<SByteRange> pieces;
+    for (const SByteRange& range : ranges)
+        for (int64_t nNew = range.nStart; nNew < range.nEnd; nNew += static_cast<int64_t>(g_nReadSize))
+            pieces.push_back({nNew, std::min(range.nEnd, nNew + static_cast<int64_t>(g_nReadSize))});
+    std::vector<std::vector<int64_t>> results(pieces.size());
+    std::atomic<size_t> nNext{0};
+    const auto* pBytes = static_cast<const unsigned char*>(region.Data());
+    auto work = [&] {
+        for (size_t i; (i = nNext.fetch_add(1)) < pieces.size();) {
+            const SByteRange& piece = pieces[i];
+            // the piece reaches back into the one before it within its range
+            const bool bFirst = i == 0 || pieces[i - 1].nEnd != piece.nStart;
+            SBlock block;
+            block.nNewStart = piece.nStart;
+            block.nReadStart = bFirst ? piece.nStart : piece.nStart - static_cast<int64_t>(g_nOverlap);
+            block.nEnd = piece.nEnd;
+            results[i] = SearchBytes(block, pBytes + block.nReadStart);
+            region.ReleaseWithin(static_cast<size_t>(piece.nStart), static_cast<size_t>(piece.Length()));
+        }
+    };
+    // each searcher holds one piece's pages at a time: a bound on them bounds the memory
+    const unsigned nSearchers = std::min(m_nThreads, g_nMaxMappedSearchers);
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < nSearchers; ++i)
+        workers.emplace_back(work);
+    work();
+    for (auto& worker : workers)
+        worker.join();
+    if (region.WasCut())
+        error({ERunError::ReadFailed, m_image.Path(), 0, "the evidence was cut short while it was searched"});
+    for (auto& part : results)
+        hits.insert(hits.end(), part.begin(), part.end());
+    return true;
+}
+
+std::vector<int64_t> CSignatureSearch::SearchRead(const std::vector<SByteRange>& ranges, const ErrorSink& error) {
     std::vector<std::vector<int64_t>> results;
     std::mutex mutex;
-    std::condition_variable changed;
+    // the searchers wait for work, the reading thread for a buffer to read into
+    std::condition_variable workQueued;
+    std::condition_variable bufferFree;
     std::deque<SBlock> queue;
     std::vector<std::unique_ptr<unsigned char[]>> spare;
     bool bDone = false;
     const unsigned nWorkers = m_nThreads > 1 ? m_nThreads : 0;
     // a reading thread and its searchers keep this many reads in memory at most
     const size_t nBuffers = std::min<size_t>(nWorkers, 8) + 2;
-    int64_t nSearched = 0;
 
     auto finish = [&](SBlock block, std::vector<int64_t> hits) {
         std::lock_guard lock(mutex);
         results[block.nIndex] = std::move(hits);
         spare.push_back(std::move(block.pBytes));
-        changed.notify_all();
+        bufferFree.notify_one();
     };
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < nWorkers; ++i)
@@ -86,13 +144,13 @@ std::vector<int64_t> CSignatureSearch::Search(const std::vector<SByteRange>& ran
                 SBlock block;
                 {
                     std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return !queue.empty() || bDone; });
+                    workQueued.wait(lock, [&] { return !queue.empty() || bDone; });
                     if (queue.empty())
                         return;
                     block = std::move(queue.front());
                     queue.pop_front();
                 }
-                std::vector<int64_t> hits = SearchBlock(block);
+                std::vector<int64_t> hits = SearchBytes(block, block.pBytes.get());
                 finish(std::move(block), std::move(hits));
             }
         });
@@ -102,12 +160,15 @@ std::vector<int64_t> CSignatureSearch::Search(const std::vector<SByteRange>& ran
         for (int64_t nNew = range.nStart; nNew < range.nEnd;) {
             SBlock block;
             block.nNewStart = nNew;
-            block.nReadStart = std::max(range.nStart, nNew - static_cast<int64_t>(g_nOverlap));
+            // reads start on a sector boundary where they can: the image layer reads those without a copy
+            // of its own
+            const int64_t nBack = nNew - static_cast<int64_t>(g_nOverlap);
+            block.nReadStart = std::max(range.nStart, nBack - (nBack % g_nSectorSize + g_nSectorSize) % g_nSectorSize);
             block.nEnd = std::min(range.nEnd, block.nReadStart + static_cast<int64_t>(g_nReadSize));
             nNew = block.nEnd;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return !spare.empty() || nAllocated < nBuffers; });
+                bufferFree.wait(lock, [&] { return !spare.empty() || nAllocated < nBuffers; });
                 if (!spare.empty()) {
                     block.pBytes = std::move(spare.back());
                     spare.pop_back();
@@ -129,23 +190,22 @@ std::vector<int64_t> CSignatureSearch::Search(const std::vector<SByteRange>& ran
                 spare.push_back(std::move(block.pBytes));
                 continue;
             }
-            nSearched += block.nEnd - block.nNewStart;
             if (nWorkers == 0) {
-                std::vector<int64_t> hits = SearchBlock(block);
+                std::vector<int64_t> hits = SearchBytes(block, block.pBytes.get());
                 finish(std::move(block), std::move(hits));
             } else {
-                std::lock_guard lock(mutex);
-                queue.push_back(std::move(block));
-                changed.notify_all();
+                {
+                    std::lock_guard lock(mutex);
+                    queue.push_back(std::move(block));
+                }
+                workQueued.notify_one();
             }
-            if (m_progress)
-                m_progress(nSearched);
         }
     }
     {
         std::lock_guard lock(mutex);
         bDone = true;
-        changed.notify_all();
+        workQueued.notify_all();
     }
     for (auto& worker : workers)
         worker.join();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The search for the payload trailer's signature ("RT5093", in any case) over ranges of the evidence's
-// raw stream: large reads in order, each overlapping the one before by 10 bytes so that a trailer
-// across their boundary is seen whole, searched on several threads while the next part is read.
+// raw stream, in large pieces, each overlapping the one before by 10 bytes so that a trailer across
+// their boundary is seen whole. A raw image of one file is mapped and its pieces searched in place on
+// several threads, each piece's pages let go behind; any other image is read in order by one thread
+// while the others search what it read.
 #pragma once
 
 #include "byte_range.h"
@@ -22,10 +24,6 @@ public:
     // image outlives the search; nThreads: how many threads search (1: the reading thread alone).
     CSignatureSearch(const CEvidenceImage& image, unsigned nThreads) : m_image(image), m_nThreads(nThreads) {}
 
-    // Learns how many bytes have been searched so far.
-    using Progress = std::function<void(int64_t nBytes)>;
-    void SetProgress(Progress progress) { m_progress = std::move(progress); }
-
     // Searches the ranges (in order, not overlapping) and gives the raw stream's offset of each
     // signature found, in order. A part that cannot be read is told to error and passed over.
     std::vector<int64_t> Search(const std::vector<SByteRange>& ranges,
@@ -37,7 +35,12 @@ public:
     static constexpr size_t g_nOverlap = 10;
 
 private:
+    using ErrorSink = std::function<void(const CRunError&)>;
+    // The search through the image layer's reads; false when the image cannot be mapped.
+    std::vector<int64_t> SearchRead(const std::vector<SByteRange>& ranges, const ErrorSink& error);
+    // The search in place in the mapped file.
+    bool SearchMapped(const std::vector<SByteRange>& ranges, const ErrorSink& error, std::vector<int64_t>& hits);
+
     const CEvidenceImage& m_image;
     unsigned m_nThreads;
-    Progress m_progress;
 };

@@ -312,4 +312,55 @@ TEST_F(EvidenceScanTest, CarvingTheWholeStreamFindsEachPayloadOnce) {
     EXPECT_EQ(Scan(strFat, ECarving::None).found.size(), 1u);
 }
 
+// A trailer across the boundary between two reads is found once, in any case, whether the image is
+// mapped (one raw file) or read piece by piece (split raw); hits whose header does not parse or whose
+// chunks do not walk to the trailer are dropped.
+TEST_F(EvidenceScanTest, TrailersAcrossReadBoundariesAndFalseHits) {
+    SKIP_WITHOUT_TOOL("split");
+    constexpr int64_t nRead = 4 << 20;
+    std::string strStream(3 * nRead, '\0');
+    // carriers that start on a sector boundary and whose signature starts nBefore bytes before a read
+    // boundary: across it (3), or whole before it with the payload size across it (9)
+    std::vector<std::pair<CPayloadWriter, int64_t>> carriers;
+    for (int64_t nBefore : {3, 9}) {
+        CPayloadWriter writer = Carrier("edge" + std::to_string(nBefore) + ".txt", 1500);
+        writer.Damage().strSignature = nBefore == 3 ? "rt5093" : "Rt5093";
+        const int64_t nEnd = (nBefore == 3 ? nRead : 2 * nRead) - nBefore + 11;
+        const int64_t nBase = static_cast<int64_t>(writer.Build().size());
+        writer.Damage().nHeaderPadding = static_cast<size_t>((nEnd - nBase) % 512);
+        const std::string strCarrier = writer.Build();
+        const int64_t nStart = nEnd - static_cast<int64_t>(strCarrier.size());
+        ASSERT_EQ(nStart % 512, 0);
+        strStream.replace(static_cast<size_t>(nStart), strCarrier.size(), strCarrier);
+        carriers.emplace_back(writer, nStart);
+    }
+    // a signature with an impossible size, and a carrier whose chunk length misses the trailer
+    strStream.replace(10 << 20, 11, std::string("RT5093\0\0\x10\0\0", 11));
+    CPayloadWriter broken = Carrier("broken.txt", 800);
+    broken.Damage().chunkLengths[{0, 0}] = 700;
+    strStream.replace(11 << 20, broken.Build().size(), broken.Build());
+
+    const std::string strRaw = m_dir.File("stream.raw");
+    WriteFileBytes(strRaw, strStream);
+    std::string strOutput;
+    ASSERT_TRUE(RunTool("split -b 3M -d -a 3 --numeric-suffixes=1 " + ShellQuote(strRaw) + " " +
+                            ShellQuote(m_dir.File("stream.")),
+                        &strOutput))
+        << strOutput;
+    for (const std::string& strEvidence : {strRaw, m_dir.File("stream.001")}) {
+        for (unsigned nThreads : {1u, 3u}) {
+            SCOPED_TRACE(strEvidence + " on " + std::to_string(nThreads) + " threads");
+            const SScanResult result = Scan(strEvidence, ECarving::Whole, nThreads);
+            EXPECT_TRUE(result.errors.empty()) << result.Errors();
+            ASSERT_EQ(result.found.size(), 2u);
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(result.found[i].hit.strId,
+                          CEvidenceItem::CarvedId(carriers[i].second,
+                                                  static_cast<int64_t>(carriers[i].first.Build().size())));
+                ExpectCarrier(strEvidence, result.found[i], carriers[i].first);
+            }
+        }
+    }
+}
+
 } // namespace
