@@ -5,6 +5,7 @@
 #include "tsk_error.h"
 
 #include <algorithm>
+#include <vector>
 
 CRunError CEvidenceFileSystem::Open(const CEvidenceImage& image, int64_t nOffset) {
     m_nOffset = nOffset;
@@ -76,8 +77,12 @@ int64_t CEvidenceFileSystem::RawOffsetOf(TSK_FS_FILE* pFile, int64_t nOffset) co
         ClearTskError();
         return -1;
     }
-    if ((pAttr->flags & TSK_FS_ATTR_NONRES) == 0 || (pAttr->flags & (TSK_FS_ATTR_COMP | TSK_FS_ATTR_ENC)) != 0)
+    if ((pAttr->flags & (TSK_FS_ATTR_COMP | TSK_FS_ATTR_ENC)) != 0)
         return -1;
+    if ((pAttr->flags & TSK_FS_ATTR_NONRES) == 0)
+        return TSK_FS_TYPE_ISNTFS(m_pFileSystem->ftype) && pFile->meta != nullptr
+                   ? ResidentRawOffsetOf(pFile->meta->addr, nOffset)
+                   : -1;
     const int64_t nBlockSize = m_pFileSystem->block_size;
     // some file systems start a file's content part-way into its first block
     const int64_t nPosition = nOffset + static_cast<int64_t>(pAttr->nrd.skiplen);
@@ -89,6 +94,68 @@ int64_t CEvidenceFileSystem::RawOffsetOf(TSK_FS_FILE* pFile, int64_t nOffset) co
         if ((pRun->flags & (TSK_FS_ATTR_RUN_FLAG_FILLER | TSK_FS_ATTR_RUN_FLAG_SPARSE)) != 0)
             return -1;
         return m_nOffset + (static_cast<int64_t>(pRun->addr) + nBlock - nFirst) * nBlockSize + nPosition % nBlockSize;
+    }
+    return -1;
+}
+
+namespace {
+
+uint32_t ReadLE32(const unsigned char* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+uint16_t ReadLE16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+} // namespace
+
+int64_t CEvidenceFileSystem::ResidentRawOffsetOf(TSK_INUM_T nEntry, int64_t nOffset) const {
+    TSK_FS_INFO* pFs = m_pFileSystem.get();
+    // the MFT entry's size, from the boot sector: clusters per entry, or for a negative count 2^-n bytes
+    unsigned char aBoot[512];
+    if (tsk_fs_read(pFs, 0, reinterpret_cast<char*>(aBoot), sizeof aBoot) != static_cast<ssize_t>(sizeof aBoot)) {
+        ClearTskError();
+        return -1;
+    }
+    const int64_t nCluster = int64_t{ReadLE16(aBoot + 0x0B)} * aBoot[0x0D];
+    const auto nPerEntry = static_cast<int8_t>(aBoot[0x40]);
+    const int64_t nEntrySize = nPerEntry < 0 ? int64_t{1} << std::min(-nPerEntry, 20) : nPerEntry * nCluster;
+    if (nEntrySize < 256 || nEntrySize > (1 << 20))
+        return -1;
+    // the entry lies in the blocks of $MFT, file 0
+    CTskFile pMft(tsk_fs_file_open_meta(pFs, nullptr, 0));
+    if (!pMft) {
+        ClearTskError();
+        return -1;
+    }
+    const int64_t nEntryRaw = RawOffsetOf(pMft.get(), static_cast<int64_t>(nEntry) * nEntrySize);
+    if (nEntryRaw < 0)
+        return -1;
+    std::vector<unsigned char> entry(static_cast<size_t>(nEntrySize));
+    if (tsk_img_read(pFs->img_info, nEntryRaw, reinterpret_cast<char*>(entry.data()), entry.size()) !=
+        static_cast<ssize_t>(entry.size())) {
+        ClearTskError();
+        return -1;
+    }
+    // the attributes, from the offset the entry's header gives, up to the end marker
+    constexpr uint32_t nDataType = 0x80;
+    constexpr uint32_t nEndType = 0xFFFFFFFF;
+    for (size_t nAttr = ReadLE16(entry.data() + 0x14); nAttr + 0x18 <= entry.size();) {
+        const uint32_t nType = ReadLE32(entry.data() + nAttr);
+        const uint32_t nLength = ReadLE32(entry.data() + nAttr + 4);
+        if (nType == nEndType || nLength < 0x18 || nAttr + nLength > entry.size())
+            return -1;
+        const bool bResident = entry[nAttr + 8] == 0;
+        const bool bUnnamed = entry[nAttr + 9] == 0;
+        if (nType == nDataType && bResident && bUnnamed) {
+            const uint32_t nContentLength = ReadLE32(entry.data() + nAttr + 0x10);
+            const size_t nContent = ReadLE16(entry.data() + nAttr + 0x14);
+            if (nOffset < 0 || nOffset >= int64_t{nContentLength} || nContent + nContentLength > nLength)
+                return -1;
+            return nEntryRaw + static_cast<int64_t>(nAttr + nContent) + nOffset;
+        }
+        nAttr += nLength;
     }
     return -1;
 }

@@ -26,11 +26,16 @@ public:
     std::string KindWord() const;
     // The unallocated blocks as ranges of the raw stream, in order and joined where they touch.
     CRunError UnallocatedRanges(std::vector<SByteRange>& ranges) const;
-    // The raw stream's offset of the byte at nOffset of the file's content; -1 when its content is not
-    // kept in blocks as it is (resident, compressed, encrypted or sparse there).
+    // The raw stream's offset of the byte at nOffset of the file's content, in its blocks or, for a file
+    // NTFS keeps inside its MFT entry, in that entry; -1 when the content is not kept there as it is
+    // (compressed, encrypted or sparse).
     int64_t RawOffsetOf(TSK_FS_FILE* pFile, int64_t nOffset) const;
 
 private:
+    // Where the content of a file NTFS keeps in its MFT entry lies in the raw stream; -1 when that
+    // entry or its unnamed data attribute cannot be found.
+    int64_t ResidentRawOffsetOf(TSK_INUM_T nEntry, int64_t nOffset) const;
+
     CTskFileSystem m_pFileSystem;
     int64_t m_nOffset = 0;
     std::string m_strEvidence;

@@ -165,16 +165,31 @@ TEST_F(EvidenceScanTest, ExtAndNtfsFilesWithTheirPayloadOffsets) {
     EXPECT_EQ(ext.found[0].hit.strFileSystem, "ext");
     ExpectCarrier(strExt, ext.found[0], deep);
 
+    // a carrier small enough for NTFS to keep inside its MFT entry, and one in clusters
     const CPayloadWriter big = Carrier("big.txt", 20000);
+    CPayloadWriter small = Carrier("small.txt", 40);
     const std::string strNtfs = m_dir.File("ntfs.img");
-    ASSERT_TRUE(MakeNtfsImage(strNtfs, 8192, {{"/big.png", big.Build()}}));
-    SScanResult ntfs = Scan(strNtfs);
-    EXPECT_TRUE(ntfs.errors.empty()) << ntfs.Errors();
-    ASSERT_EQ(ntfs.found.size(), 1u);
-    EXPECT_EQ(ntfs.found[0].hit.strFsPath, "/big.png");
-    EXPECT_EQ(ntfs.found[0].hit.strFileSystem, "ntfs");
-    EXPECT_TRUE(ntfs.found[0].hit.times.known[SFileTimes::Created]);
-    ExpectCarrier(strNtfs, ntfs.found[0], big);
+    ASSERT_TRUE(MakeNtfsImage(strNtfs, 8192, {{"/big.png", big.Build()}, {"/small.png", small.Build()}}));
+    for (ECarving eCarving : {ECarving::Unclaimed, ECarving::Whole}) {
+        SScanResult ntfs = Scan(strNtfs, eCarving);
+        EXPECT_TRUE(ntfs.errors.empty()) << ntfs.Errors();
+        ASSERT_EQ(ntfs.found.size(), 2u) << "a carrier in the MFT is not carved again";
+        ASSERT_NE(ntfs.ByPath("/big.png"), nullptr);
+        EXPECT_EQ(ntfs.ByPath("/big.png")->hit.strFileSystem, "ntfs");
+        EXPECT_TRUE(ntfs.ByPath("/big.png")->hit.times.known[SFileTimes::Created]);
+        ExpectCarrier(strNtfs, *ntfs.ByPath("/big.png"), big);
+        const SFound* pSmall = ntfs.ByPath("/small.png");
+        ASSERT_NE(pSmall, nullptr);
+        EXPECT_EQ(pSmall->strCarrier, small.Build());
+        // the MFT entry's bytes in the raw stream, but for the last two of each sector, which its update
+        // sequence takes
+        const std::string strPayload = small.BuildPayload();
+        const std::string strRaw = RawBytes(strNtfs, pSmall->hit.nPayloadOffset, strPayload.size());
+        for (size_t i = 0; i < strPayload.size(); ++i)
+            if ((pSmall->hit.nPayloadOffset + static_cast<int64_t>(i)) % 512 < 510) {
+                ASSERT_EQ(strRaw[i], strPayload[i]) << "byte " << i;
+            }
+    }
 }
 
 TEST_F(EvidenceScanTest, PartitionsOfMbrAndGptDisksAndTheirOffsets) {
