@@ -10,6 +10,7 @@
 #include <string>
 
 class CJsonObject;
+class COfflineKeyStore;
 
 class CCarrierItem {
 public:
@@ -19,6 +20,8 @@ public:
     // The item's fields of a JSON result: item (the ID), evidence (its path) and sha256 (of the
     // carrier's bytes).
     virtual void AddJsonFields(CJsonObject& json) const = 0;
+    // Adds the data-protection keys that the item's evidence holds to store; how many were added.
+    virtual int AddKeys(COfflineKeyStore& store) const = 0;
 };
 
 // True when strArg names an item rather than a file (never in a build that reads no evidence).

@@ -27,6 +27,7 @@ public:
     void AddJsonFields(CJsonObject& json) const override {
         json.String("item", m_strId).String("evidence", m_strEvidence).String("sha256", m_copy.Sha256());
     }
+    int AddKeys(COfflineKeyStore& store) const override { return m_item.CollectKeys(store); }
 
 private:
     std::string m_strEvidence;

@@ -67,7 +67,11 @@ void CRunCommand::DefineOptions(CLI::App& app) {
 int CRunCommand::OpenWithWindowsKeys(const CQuelmProject& project, CCliReporter& reporter, std::ostream& err,
                                      std::shared_ptr<COfflineKeyStore>& pKeys) {
     std::string strError;
-    pKeys = m_windowsKeys.Load(strError);
+    // the keys of the Windows installation in the item's evidence come first; those given may add to them
+    auto pEvidenceKeys = std::make_shared<COfflineKeyStore>();
+    if (m_pItem)
+        m_pItem->AddKeys(*pEvidenceKeys);
+    pKeys = m_windowsKeys.Load(strError, pEvidenceKeys);
     if (!pKeys)
         return UsageError(err, strError);
     SOfflineKeyCheck check = CheckOfflineKeys(*pKeys, project.m_strVerifier, false);
@@ -170,7 +174,7 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
     // the offline service stands in for the Windows one while this run lasts
     std::shared_ptr<COfflineKeyStore> pKeys;
     std::optional<COfflineDataProtectionBinding> offlineService;
-    if (m_windowsKeys.Given() && IsProfileMode(project.m_nMode)) {
+    if ((m_windowsKeys.Given() || m_pItem) && IsProfileMode(project.m_nMode)) {
         if (int nExit = OpenWithWindowsKeys(project, reporter, err, pKeys); nExit >= 0) {
             if (nExit != g_nExitUsage)
                 PrintResult(project, reporter, false, out);

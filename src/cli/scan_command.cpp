@@ -4,10 +4,13 @@
 #include "carrier_copy.h"
 #include "cli_report.h"
 #include "evidence_image.h"
+#include "evidence_keys.h"
+#include "evidence_layout.h"
 #include "evidence_scan.h"
 #include "file_facts.h"
 #include "info_record.h"
 #include "json_writer.h"
+#include "offline_key_store.h"
 #include "output_file.h"
 #include "path_source.h"
 #include "quelm_project.h"
@@ -98,8 +101,15 @@ std::string FindingText(const SInfoRecord& record, const SFindingPlace& place) {
     if (record.bDamaged)
         return strLine + ", payload header damaged\n";
     const size_t nFiles = record.files.size();
-    return strLine + ", " + std::to_string(nFiles) + (nFiles == 1 ? " hidden file (" : " hidden files (") +
-           ProtectionWord(record.nMode) + ")\n";
+    strLine += ", " + std::to_string(nFiles) + (nFiles == 1 ? " hidden file (" : " hidden files (") +
+               ProtectionWord(record.nMode) + ")";
+    if (!record.strMasterKeyGuid.empty())
+        strLine += ", master key " + record.strMasterKeyGuid +
+                   (!record.bKeysGiven  ? ""
+                    : !record.bKeysHold ? " not among the keys"
+                    : record.bKeysOpen  ? " found and opened"
+                                        : " found, does not open");
+    return strLine + "\n";
 }
 
 // Prints the findings and the failures of a scan, and keeps whether any part could not be read.
@@ -144,8 +154,8 @@ bool HoldsPayload(const std::string& strPath) {
 }
 
 // A carrier file on disk, examined as `info` examines it; nothing is told of a file without a payload.
-bool ScanCarrierFile(const std::string& strPath, CScanReport& report) {
-    SInfoRecord record = ExamineFile(strPath);
+bool ScanCarrierFile(const std::string& strPath, const COfflineKeyStore* pKeys, CScanReport& report) {
+    SInfoRecord record = ExamineFile(strPath, pKeys);
     if (!record.bReadable) {
         report.Failure({ERunError::NotAnImage, strPath, 0, record.strError});
         return true;
@@ -195,9 +205,17 @@ void CScanCommand::DefineOptions(CLI::App& app) {
     CLI::Option* pNoCarve = app.add_flag("--no-carve", m_bNoCarve, "carve nothing; walk the file systems only");
     pCarve->excludes(pNoCarve);
     DefineJobsOption(app, m_nJobs, "search while carving");
+    m_windowsKeys.Define(app);
 }
 
 int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
+    // the keys given are read once, so that a file that cannot be read is a usage error at once
+    std::string strKeysError;
+    std::shared_ptr<COfflineKeyStore> pGivenKeys = m_windowsKeys.Load(strKeysError);
+    if (!pGivenKeys)
+        return UsageError(err, strKeysError);
+    if (!m_windowsKeys.Given())
+        pGivenKeys.reset();
     CScanReport report(out, err, m_bJson);
     // a damaged header is found while a carrier is examined: it goes to that carrier's record
     CRunErrorSinkGuard runErrors(InfoRunErrorSink);
@@ -207,12 +225,12 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
         if (IsFolder(strEvidence)) {
             CPathSource files({strEvidence}, nullptr, '\n', true);
             for (std::string strPath; files.Next(strPath);)
-                if (!ScanCarrierFile(strPath, report))
+                if (!ScanCarrierFile(strPath, pGivenKeys.get(), report))
                     return g_nExitCannotWrite;
             continue;
         }
         if (HoldsPayload(strEvidence)) {
-            if (!ScanCarrierFile(strEvidence, report))
+            if (!ScanCarrierFile(strEvidence, pGivenKeys.get(), report))
                 return g_nExitCannotWrite;
             continue;
         }
@@ -223,12 +241,23 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
         }
         // an image file without a payload is no disk image: it holds nothing to find. TGA has no
         // signature that any stream could not pass for, so it does not count here.
-        if (!CEvidenceScan::HasLayout(image)) {
+        if (!CEvidenceLayout::Exists(image)) {
             CQuelmProject project;
             if (project.ProbeImage(strEvidence) && project.m_nImageType != g_nTgaImageType)
                 continue;
         }
-        CEvidenceScan scan(image, {eCarving, m_nJobs});
+        // the keys of the Windows installations in the evidence, with those given
+        std::shared_ptr<COfflineKeyStore> pKeys;
+        auto collectKeys = [&](const std::vector<std::unique_ptr<CEvidenceFileSystem>>& fileSystems) {
+            auto pStore = std::make_shared<COfflineKeyStore>();
+            int nFound = 0;
+            for (const auto& pFileSystem : fileSystems)
+                nFound += CollectEvidenceKeys(*pFileSystem, strEvidence, *pStore,
+                                              [&](const CRunError& error) { report.Failure(error); });
+            if (nFound > 0 || m_windowsKeys.Given())
+                pKeys = m_windowsKeys.Load(strKeysError, pStore);
+        };
+        CEvidenceScan scan(image, {eCarving, m_nJobs, collectKeys});
         auto hit = [&](const SEvidenceHit& found) {
             SFindingPlace place{strEvidence,         found.strId,          found.nPartitionOffset,
                                 found.strFileSystem, found.strFsPath,      found.bDeleted,
@@ -241,7 +270,7 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
                 return true;
             }
             place.strSha256 = copy.Sha256();
-            SInfoRecord record = ExamineFile(copy.Path());
+            SInfoRecord record = ExamineFile(copy.Path(), pKeys.get());
             record.strPath = strItem;
             return report.Finding(record, place);
         };

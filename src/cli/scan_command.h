@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cli_command.h"
+#include "windows_key_options.h"
 
 #include <string>
 #include <vector>
@@ -26,4 +27,5 @@ private:
     bool m_bCarve = false;
     bool m_bNoCarve = false;
     unsigned m_nJobs = 0;
+    CWindowsKeyOptions m_windowsKeys;
 };

@@ -6,6 +6,7 @@
 #include "evidence_file_system.h"
 #include "evidence_image.h"
 #include "evidence_item.h"
+#include "evidence_layout.h"
 #include "file_walk.h"
 #include "image_range_source.h"
 #include "payload_layout.h"
@@ -33,65 +34,6 @@ const char* LocationWord(EHitLocation eLocation) {
 
 namespace {
 
-// A volume that holds a file system, and the ranges carving goes through.
-struct SLayout {
-    std::vector<std::unique_ptr<CEvidenceFileSystem>> fileSystems;
-    std::vector<SByteRange> volumes;   // every volume's bytes, for the partition offset of a carved hit
-    std::vector<SByteRange> unclaimed; // bytes that no opened file system claims
-};
-
-// bWholeCarved: every byte is carved anyway, so a stream without a partition table or file system is
-// no failure.
-SLayout FindFileSystems(const CEvidenceImage& image, const CEvidenceScan::ErrorSink& error, bool bWholeCarved) {
-    SLayout layout;
-    const int64_t nSize = image.Size();
-    auto openAt = [&](int64_t nOffset, int64_t nEnd, const std::string& strWhat) {
-        auto pFileSystem = std::make_unique<CEvidenceFileSystem>();
-        if (CRunError failure = pFileSystem->Open(image, nOffset)) {
-            failure.strDetail = strWhat + ": " + failure.strDetail + "; its bytes are carved";
-            error(failure);
-            layout.unclaimed.push_back({nOffset, nEnd});
-            return;
-        }
-        layout.fileSystems.push_back(std::move(pFileSystem));
-    };
-    ClearTskError();
-    CTskVolumeSystem pVolumes(tsk_vs_open(image.Handle(), 0, TSK_VS_TYPE_DETECT));
-    if (!pVolumes) {
-        ClearTskError();
-        auto pFileSystem = std::make_unique<CEvidenceFileSystem>();
-        if (CRunError failure = pFileSystem->Open(image, 0)) {
-            failure.strDetail = "neither a partition table nor a file system can be read (" + failure.strDetail +
-                                "); the whole stream is carved";
-            if (!bWholeCarved)
-                error(failure);
-            layout.unclaimed.push_back({0, nSize});
-        } else {
-            layout.fileSystems.push_back(std::move(pFileSystem));
-        }
-        layout.volumes.push_back({0, nSize});
-        return layout;
-    }
-    const int64_t nBlockSize = pVolumes->block_size;
-    for (TSK_PNUM_T i = 0; i < pVolumes->part_count; ++i) {
-        const TSK_VS_PART_INFO* pPart = tsk_vs_part_get(pVolumes.get(), i);
-        if (pPart == nullptr || (pPart->flags & TSK_VS_PART_FLAG_META) != 0)
-            continue;
-        const int64_t nStart = static_cast<int64_t>(pVolumes->offset) + static_cast<int64_t>(pPart->start) * nBlockSize;
-        const int64_t nEnd = std::min(nSize, nStart + static_cast<int64_t>(pPart->len) * nBlockSize);
-        if (nStart >= nSize)
-            continue;
-        if ((pPart->flags & TSK_VS_PART_FLAG_ALLOC) == 0) {
-            layout.unclaimed.push_back({nStart, nEnd});
-            continue;
-        }
-        layout.volumes.push_back({nStart, nEnd});
-        openAt(nStart, nEnd,
-               "partition " + std::to_string(pPart->addr) + " (" + (pPart->desc != nullptr ? pPart->desc : "") + ")");
-    }
-    return layout;
-}
-
 // The first byte of the volume that holds nOffset; 0 when none does.
 int64_t VolumeOffsetOf(const std::vector<SByteRange>& volumes, int64_t nOffset) {
     for (const SByteRange& volume : volumes)
@@ -113,16 +55,11 @@ SFileTimes TimesOf(const TSK_FS_META* pMeta) {
 
 } // namespace
 
-bool CEvidenceScan::HasLayout(const CEvidenceImage& image) {
-    ClearTskError();
-    CTskVolumeSystem pVolumes(tsk_vs_open(image.Handle(), 0, TSK_VS_TYPE_DETECT));
-    CTskFileSystem pFileSystem(pVolumes ? nullptr : tsk_fs_open_img(image.Handle(), 0, TSK_FS_TYPE_DETECT));
-    ClearTskError();
-    return pVolumes || pFileSystem;
-}
-
 bool CEvidenceScan::Run(const HitSink& hit, const ErrorSink& error) {
-    SLayout layout = FindFileSystems(m_image, error, m_options.eCarving == ECarving::Whole);
+    CEvidenceLayout layout;
+    layout.Find(m_image, error, m_options.eCarving == ECarving::Whole);
+    if (m_options.fileSystemsFound)
+        m_options.fileSystemsFound(layout.fileSystems);
     std::set<int64_t> filePayloads;
 
     for (const auto& pFileSystem : layout.fileSystems) {

@@ -12,9 +12,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CCarrierSource;
+class CEvidenceFileSystem;
 class CEvidenceImage;
 
 enum class ECarving {
@@ -52,6 +55,8 @@ public:
     struct SOptions {
         ECarving eCarving = ECarving::Unclaimed;
         unsigned nThreads = 1; // the threads that search while carving
+        // learns of the file systems that opened before any is walked
+        std::function<void(const std::vector<std::unique_ptr<CEvidenceFileSystem>>&)> fileSystemsFound;
     };
     // Takes a hit; false stops the scan.
     using HitSink = std::function<bool(const SEvidenceHit& hit)>;
@@ -61,10 +66,6 @@ public:
 
     // False when the sink stopped the scan.
     bool Run(const HitSink& hit, const ErrorSink& error);
-
-    // True when image holds a partition table or a file system that opens: a disk image rather than
-    // some other file.
-    static bool HasLayout(const CEvidenceImage& image);
 
 private:
     const CEvidenceImage& m_image;

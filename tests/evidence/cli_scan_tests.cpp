@@ -7,6 +7,7 @@
 
 #include "payload_writer.h"
 #include "temp_dir.h"
+#include "windows_keys.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -229,6 +230,89 @@ TEST_F(CliScanTest, ItemsThatCannotBeReadAndPathsHoldingAnAt) {
     SCliResult clean = RunCapture({"clean", lines[0]["path"]});
     EXPECT_EQ(clean.nExit, 2);
     EXPECT_NE(clean.strErr.find("never written"), std::string::npos) << clean.strErr;
+}
+
+// A Windows installation inside the evidence: the account's and the machine's master key files and
+// the hives, where Windows keeps them, open the payloads of the profile modes with no key copied by
+// hand; the account's password comes from --account-secrets.
+class CliScanWindowsKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTool("mkfs.vfat") || !HaveTool("mcopy"))
+            GTEST_SKIP() << "mkfs.vfat and mtools are needed (scripts/install-deps.sh installs them)";
+        m_keys.WriteHives(m_dir.File("SYSTEM"), m_dir.File("SECURITY"));
+        const std::string strUserKeys = "/Users/alice/AppData/Roaming/Microsoft/Protect/" +
+                                        std::string(CWindowsKeys::g_szSid) + "/" + m_keys.MasterKeyGuid(3);
+        const std::string strMachineKeys = "/Windows/System32/Microsoft/Protect/S-1-5-18/" + m_keys.MasterKeyGuid(4);
+        CPayloadWriter user = Carrier("user.txt", "the account's notes");
+        CPayloadWriter machine = Carrier("machine.txt", "the machine's notes");
+        ASSERT_TRUE(MakeFatImage(m_strDisk, 4096,
+                                 {{strUserKeys, ReadFileBytes(m_keys.MasterKeyPath(3))},
+                                  {strMachineKeys, ReadFileBytes(m_keys.MasterKeyPath(4))},
+                                  {"/Windows/System32/config/SYSTEM", ReadFileBytes(m_dir.File("SYSTEM"))},
+                                  {"/Windows/System32/config/SECURITY", ReadFileBytes(m_dir.File("SECURITY"))},
+                                  {"/Users/alice/Pictures/user.png", m_keys.BuildCarrier(user, 3, "payload pw")},
+                                  {"/machine.png", m_keys.BuildCarrier(machine, 4, "payload pw")}}));
+        WriteFileBytes(m_strSecrets, "# the accounts of the machine\nS-1-5-21-1-2-3-500:not this one\n" +
+                                         std::string(CWindowsKeys::g_szSid) + ":" + CWindowsKeys::g_szAccountPassword +
+                                         "\n");
+        WriteFileBytes(m_strPassword, "payload pw\n");
+    }
+
+    CTempDir m_dir;
+    CWindowsKeys m_keys;
+    std::string m_strDisk = m_dir.File("windows.img");
+    std::string m_strSecrets = m_dir.File("secrets.txt");
+    std::string m_strPassword = m_dir.File("password.txt");
+};
+
+TEST_F(CliScanWindowsKeysTest, ScanTellsWhetherTheKeysInTheImageOpenEachPayload) {
+    const std::string strDiskSha = FileSha256(m_strDisk);
+    for (bool bSecrets : {false, true}) {
+        SCOPED_TRACE(bSecrets ? "with the account's password" : "without it");
+        std::vector<std::string> args = {"scan", "--json", m_strDisk};
+        if (bSecrets)
+            args.insert(args.end(), {"--account-secrets", m_strSecrets});
+        SCliResult result = RunCapture(args);
+        ASSERT_EQ(result.nExit, 0) << result.strErr;
+        const std::vector<nlohmann::json> lines = JsonLines(result.strOut);
+        ASSERT_EQ(lines.size(), 2u) << result.strOut;
+        const nlohmann::json* pUser = ByFsPath(lines, "/Users/alice/Pictures/user.png");
+        const nlohmann::json* pMachine = ByFsPath(lines, "/machine.png");
+        ASSERT_TRUE(pUser != nullptr && pMachine != nullptr) << result.strOut;
+        EXPECT_EQ((*pUser)["protection"], "user_profile");
+        EXPECT_EQ((*pUser)["masterkey_guid"], m_keys.MasterKeyGuid(3));
+        EXPECT_EQ((*pUser)["keys_hold_masterkey"], true);
+        EXPECT_EQ((*pUser)["keys_open_masterkey"], bSecrets);
+        EXPECT_EQ((*pMachine)["masterkey_guid"], m_keys.MasterKeyGuid(4));
+        EXPECT_EQ((*pMachine)["keys_open_masterkey"], true) << "the hives in the image hold DPAPI_SYSTEM";
+    }
+    EXPECT_NE(RunCapture({"scan", m_strDisk, "--account-secrets", m_strSecrets}).strOut.find("found and opened"),
+              std::string::npos);
+
+    const std::vector<nlohmann::json> lines = JsonLines(RunCapture({"scan", "--json", m_strDisk}).strOut);
+    for (const nlohmann::json& line : lines) {
+        const std::string strItem = line["path"];
+        const bool bUser = line["protection"] == "user_profile";
+        SCOPED_TRACE(strItem);
+        const std::string strOut = m_dir.File(bUser ? "user-out" : "machine-out");
+        std::vector<std::string> args = {"extract", "-q", strItem, "-o", strOut, "--password-file", m_strPassword};
+        SCliResult withoutSecret = RunCapture(args);
+        if (bUser) {
+            EXPECT_EQ(withoutSecret.nExit, 8) << withoutSecret.strErr;
+            args.insert(args.end(), {"--account-secrets", m_strSecrets});
+            SCliResult extract = RunCapture(args);
+            ASSERT_EQ(extract.nExit, 0) << extract.strErr;
+            EXPECT_EQ(ReadFileBytes(strOut + "/user.txt"), "the account's notes");
+        } else {
+            ASSERT_EQ(withoutSecret.nExit, 0) << withoutSecret.strErr;
+            EXPECT_EQ(ReadFileBytes(strOut + "/machine.txt"), "the machine's notes");
+        }
+    }
+    SCliResult badSecrets = RunCapture({"scan", m_strDisk, "--account-secrets", m_strPassword});
+    EXPECT_EQ(badSecrets.nExit, 2);
+    EXPECT_NE(badSecrets.strErr.find("line 1 is not SID:SECRET"), std::string::npos) << badSecrets.strErr;
+    EXPECT_EQ(FileSha256(m_strDisk), strDiskSha);
 }
 
 } // namespace

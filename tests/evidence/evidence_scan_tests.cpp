@@ -54,7 +54,7 @@ SScanResult Scan(const std::string& strEvidence, ECarving eCarving = ECarving::U
         result.errors.push_back(error);
         return result;
     }
-    CEvidenceScan scan(image, {eCarving, nThreads});
+    CEvidenceScan scan(image, {eCarving, nThreads, {}});
     scan.Run(
         [&](const SEvidenceHit& hit) {
             SFound found{hit, {}};

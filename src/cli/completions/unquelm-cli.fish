@@ -32,11 +32,12 @@ complete -c unquelm-cli -n "__fish_seen_subcommand_from extract" -l no-clobber -
 complete -c unquelm-cli -n "__fish_seen_subcommand_from extract" -l keep-paths -d 'Keep the stored folders of the hidden files below DIR'
 
 # the Windows keys of a payload protected by user or machine profile
-set -l keys "__fish_seen_subcommand_from info test extract clean"
+set -l keys "__fish_seen_subcommand_from info test extract clean scan"
 complete -c unquelm-cli -n $keys -l windows-keys -x -a "(__fish_complete_directories)" -d 'A copied Protect, <SID> or S-1-5-18 folder of master key files'
 complete -c unquelm-cli -n $keys -l sid -x -d "The account's SID for master keys outside a folder named after it"
 complete -c unquelm-cli -n $keys -l account-password-file -r -F -d 'The Windows account password: the first line of FILE'
 complete -c unquelm-cli -n $keys -l account-hash-file -r -F -d "The account password's SHA-1 or NT hash, in hex, in FILE"
+complete -c unquelm-cli -n $keys -l account-secrets -r -F -d "Accounts' passwords or hashes as SID:SECRET lines in FILE"
 complete -c unquelm-cli -n $keys -l dpapi-system-file -r -F -d "The machine's DPAPI_SYSTEM secret, in hex, in FILE"
 complete -c unquelm-cli -n $keys -l system-hive -r -F -d "The machine's SYSTEM hive (with --security-hive)"
 complete -c unquelm-cli -n $keys -l security-hive -r -F -d "The machine's SECURITY hive (with --system-hive)"

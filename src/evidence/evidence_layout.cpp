@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#include "evidence_layout.h"
+
+#include "evidence_image.h"
+#include "tsk_error.h"
+
+#include <algorithm>
+
+void CEvidenceLayout::Find(const CEvidenceImage& image, const ErrorSink& error, bool bWholeCarved) {
+    const int64_t nSize = image.Size();
+    auto openAt = [&](int64_t nOffset, int64_t nEnd, const std::string& strWhat) {
+        auto pFileSystem = std::make_unique<CEvidenceFileSystem>();
+        if (CRunError failure = pFileSystem->Open(image, nOffset)) {
+            failure.strDetail = strWhat + ": " + failure.strDetail + "; its bytes are carved";
+            error(failure);
+            unclaimed.push_back({nOffset, nEnd});
+            return;
+        }
+        fileSystems.push_back(std::move(pFileSystem));
+    };
+    ClearTskError();
+    CTskVolumeSystem pVolumes(tsk_vs_open(image.Handle(), 0, TSK_VS_TYPE_DETECT));
+    if (!pVolumes) {
+        ClearTskError();
+        auto pFileSystem = std::make_unique<CEvidenceFileSystem>();
+        if (CRunError failure = pFileSystem->Open(image, 0)) {
+            failure.strDetail = "neither a partition table nor a file system can be read (" + failure.strDetail +
+                                "); the whole stream is carved";
+            if (!bWholeCarved)
+                error(failure);
+            unclaimed.push_back({0, nSize});
+        } else {
+            fileSystems.push_back(std::move(pFileSystem));
+        }
+        volumes.push_back({0, nSize});
+        return;
+    }
+    const int64_t nBlockSize = pVolumes->block_size;
+    for (TSK_PNUM_T i = 0; i < pVolumes->part_count; ++i) {
+        const TSK_VS_PART_INFO* pPart = tsk_vs_part_get(pVolumes.get(), i);
+        if (pPart == nullptr || (pPart->flags & TSK_VS_PART_FLAG_META) != 0)
+            continue;
+        const int64_t nStart = static_cast<int64_t>(pVolumes->offset) + static_cast<int64_t>(pPart->start) * nBlockSize;
+        const int64_t nEnd = std::min(nSize, nStart + static_cast<int64_t>(pPart->len) * nBlockSize);
+        if (nStart >= nSize)
+            continue;
+        if ((pPart->flags & TSK_VS_PART_FLAG_ALLOC) == 0) {
+            unclaimed.push_back({nStart, nEnd});
+            continue;
+        }
+        volumes.push_back({nStart, nEnd});
+        openAt(nStart, nEnd,
+               "partition " + std::to_string(pPart->addr) + " (" + (pPart->desc != nullptr ? pPart->desc : "") + ")");
+    }
+    return;
+}
+
+bool CEvidenceLayout::Exists(const CEvidenceImage& image) {
+    ClearTskError();
+    CTskVolumeSystem pVolumes(tsk_vs_open(image.Handle(), 0, TSK_VS_TYPE_DETECT));
+    CTskFileSystem pFileSystem(pVolumes ? nullptr : tsk_fs_open_img(image.Handle(), 0, TSK_FS_TYPE_DETECT));
+    ClearTskError();
+    return pVolumes || pFileSystem;
+}
