@@ -16,6 +16,7 @@
 #include "quelm_project.h"
 #include "raw_file.h"
 #include "raw_file_source.h"
+#include "scan_progress.h"
 #include "system_error.h"
 
 #include <CLI/CLI.hpp>
@@ -115,10 +116,12 @@ std::string FindingText(const SInfoRecord& record, const SFindingPlace& place) {
 // Prints the findings and the failures of a scan, and keeps whether any part could not be read.
 class CScanReport {
 public:
-    CScanReport(std::ostream& out, std::ostream& err, bool bJson) : m_out(out), m_err(err), m_bJson(bJson) {}
+    CScanReport(std::ostream& out, std::ostream& err, bool bJson, CScanProgress& progress)
+        : m_out(out), m_err(err), m_bJson(bJson), m_progress(progress) {}
 
     // False when the report can no longer be written.
     bool Finding(const SInfoRecord& record, const SFindingPlace& place) {
+        m_progress.Clear();
         if (record.bDamaged)
             Line(EscapeControls(record.strPath) + ": " + EscapeControls(record.strError));
         for (const std::string& strWarning : record.warnings)
@@ -137,11 +140,15 @@ public:
     bool Failed() const { return m_bFailed; }
 
 private:
-    void Line(const std::string& strText) { m_err << "unquelm-cli: " << strText << "\n" << std::flush; }
+    void Line(const std::string& strText) {
+        m_progress.Clear();
+        m_err << "unquelm-cli: " << strText << "\n" << std::flush;
+    }
 
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_bJson;
+    CScanProgress& m_progress;
     bool m_bFailed = false;
 };
 
@@ -181,6 +188,8 @@ bool ScanCarrierFile(const std::string& strPath, const COfflineKeyStore* pKeys, 
 
 } // namespace
 
+CScanCommand::CScanCommand() : m_bErrIsTerminal(ErrorStreamTakesEscapes()) {}
+
 std::string CScanCommand::Description() const {
     return "Finds every payload in disk images: raw (dd), split raw (give the first segment, .001)\n"
            "and EnCase (E01), opened read only and never mounted. Partition tables (MBR, GPT) and file\n"
@@ -216,7 +225,8 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
         return UsageError(err, strKeysError);
     if (!m_windowsKeys.Given())
         pGivenKeys.reset();
-    CScanReport report(out, err, m_bJson);
+    CScanProgress progress(err, m_bErrIsTerminal);
+    CScanReport report(out, err, m_bJson, progress);
     // a damaged header is found while a carrier is examined: it goes to that carrier's record
     CRunErrorSinkGuard runErrors(InfoRunErrorSink);
     const ECarving eCarving = m_bCarve ? ECarving::Whole : m_bNoCarve ? ECarving::None : ECarving::Unclaimed;
@@ -257,7 +267,9 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
             if (nFound > 0 || m_windowsKeys.Given())
                 pKeys = m_windowsKeys.Load(strKeysError, pStore);
         };
-        CEvidenceScan scan(image, {eCarving, m_nJobs, collectKeys});
+        progress.Begin(strEvidence);
+        CEvidenceScan scan(
+            image, {eCarving, m_nJobs, collectKeys, [&progress](const SScanProgress& now) { progress.Update(now); }});
         auto hit = [&](const SEvidenceHit& found) {
             SFindingPlace place{strEvidence,         found.strId,          found.nPartitionOffset,
                                 found.strFileSystem, found.strFsPath,      found.bDeleted,
@@ -276,6 +288,7 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
         };
         if (!scan.Run(hit, [&](const CRunError& error) { report.Failure(error); }))
             return g_nExitCannotWrite;
+        progress.Clear();
     }
     return report.Failed() ? g_nExitNotAnImage : g_nExitSuccess;
 }

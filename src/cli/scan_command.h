@@ -13,6 +13,10 @@
 
 class CScanCommand : public CCliCommand {
 public:
+    CScanCommand();
+    // Decides whether progress is drawn; by default only on a terminal whose TERM is not "dumb".
+    void SetTerminal(bool bErrIsTerminal) { m_bErrIsTerminal = bErrIsTerminal; }
+
     const char* Name() const override { return "scan"; }
     const char* Summary() const override { return "find the hidden files in disk images (raw, split raw, E01)"; }
 
@@ -28,4 +32,5 @@ private:
     bool m_bNoCarve = false;
     unsigned m_nJobs = 0;
     CWindowsKeyOptions m_windowsKeys;
+    bool m_bErrIsTerminal;
 };

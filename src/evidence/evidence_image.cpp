@@ -3,6 +3,7 @@
 
 #include "file_facts.h"
 #include "tsk_error.h"
+#include "tsk_read_loop.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,17 +32,8 @@ int64_t CEvidenceImage::ReadAt(int64_t nOffset, void* pBuffer, size_t nCount) co
     if (nOffset >= Size())
         return 0;
     nCount = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(nCount), Size() - nOffset));
-    size_t nDone = 0;
-    while (nDone < nCount) {
-        ssize_t n = tsk_img_read(m_pImage.get(), nOffset + static_cast<int64_t>(nDone),
-                                 static_cast<char*>(pBuffer) + nDone, nCount - nDone);
-        if (n < 0) {
-            ClearTskError();
-            return -1;
-        }
-        if (n == 0)
-            break;
-        nDone += static_cast<size_t>(n);
-    }
-    return static_cast<int64_t>(nDone);
+    return ReadUntilDone(nCount, [&](size_t nDone, size_t nLeft) {
+        return tsk_img_read(m_pImage.get(), nOffset + static_cast<int64_t>(nDone), static_cast<char*>(pBuffer) + nDone,
+                            nLeft);
+    });
 }

@@ -61,11 +61,19 @@ bool CEvidenceScan::Run(const HitSink& hit, const ErrorSink& error) {
     if (m_options.fileSystemsFound)
         m_options.fileSystemsFound(layout.fileSystems);
     std::set<int64_t> filePayloads;
+    SScanProgress progress;
+    auto tell = [&] {
+        if (m_options.progress)
+            m_options.progress(progress);
+    };
 
     for (const auto& pFileSystem : layout.fileSystems) {
         const std::string strKind = pFileSystem->KindWord();
         CFileWalk walk(*pFileSystem, m_image.Path());
         auto visit = [&](const SWalkedFile& file) {
+            constexpr int64_t nFilesBetweenTellings = 256;
+            if (++progress.nFiles % nFilesBetweenTellings == 0)
+                tell();
             CTskFileSource source(file.pFile);
             const int64_t nLength = source.Length();
             if (nLength <= g_nMaxLengthWithoutPayload)
@@ -125,6 +133,13 @@ bool CEvidenceScan::Run(const HitSink& hit, const ErrorSink& error) {
     NormaliseRanges(claimed);
 
     CSignatureSearch search(m_image, m_options.nThreads);
+    progress.nToCarve = 0;
+    for (const SByteRange& range : carved)
+        progress.nToCarve += range.Length();
+    search.SetProgress([&](int64_t nSearched) {
+        progress.nCarved = nSearched;
+        tell();
+    });
     std::set<int64_t> carvedPayloads;
     for (int64_t nSignature : search.Search(carved, error)) {
         SCarvedCarrier carrier;

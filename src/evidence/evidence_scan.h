@@ -50,6 +50,13 @@ struct SEvidenceHit {
 
 const char* LocationWord(EHitLocation eLocation);
 
+// How far a scan has come.
+struct SScanProgress {
+    int64_t nFiles = 0;    // files probed
+    int64_t nCarved = 0;   // bytes searched by carving
+    int64_t nToCarve = -1; // the bytes carving searches; -1 before it starts
+};
+
 class CEvidenceScan {
 public:
     struct SOptions {
@@ -57,6 +64,8 @@ public:
         unsigned nThreads = 1; // the threads that search while carving
         // learns of the file systems that opened before any is walked
         std::function<void(const std::vector<std::unique_ptr<CEvidenceFileSystem>>&)> fileSystemsFound;
+        // learns how far the scan has come, now and then, on the scan's thread
+        std::function<void(const SScanProgress&)> progress;
     };
     // Takes a hit; false stops the scan.
     using HitSink = std::function<bool(const SEvidenceHit& hit)>;

@@ -89,8 +89,9 @@ bool CSignatureSearch::SearchMapped(const std::vector<SByteRange>& ranges, const
             pieces.push_back({nNew, std::min(range.nEnd, nNew + static_cast<int64_t>(g_nReadSize))});
     std::vector<std::vector<int64_t>> results(pieces.size());
     std::atomic<size_t> nNext{0};
+    std::atomic<int64_t> nSearched{0};
     const auto* pBytes = static_cast<const unsigned char*>(region.Data());
-    auto work = [&] {
+    auto work = [&](bool bTells) {
         for (size_t i; (i = nNext.fetch_add(1)) < pieces.size();) {
             const SByteRange& piece = pieces[i];
             // the piece reaches back into the one before it within its range
@@ -101,16 +102,21 @@ bool CSignatureSearch::SearchMapped(const std::vector<SByteRange>& ranges, const
             block.nEnd = piece.nEnd;
             results[i] = SearchBytes(block, pBytes + block.nReadStart);
             region.ReleaseWithin(static_cast<size_t>(piece.nStart), static_cast<size_t>(piece.Length()));
+            const int64_t nDone = nSearched += piece.Length();
+            if (bTells && m_progress)
+                m_progress(nDone);
         }
     };
     // each searcher holds one piece's pages at a time: a bound on them bounds the memory
     const unsigned nSearchers = std::min(m_nThreads, g_nMaxMappedSearchers);
     std::vector<std::thread> workers;
     for (unsigned i = 1; i < nSearchers; ++i)
-        workers.emplace_back(work);
-    work();
+        workers.emplace_back(work, false);
+    work(true);
     for (auto& worker : workers)
         worker.join();
+    if (m_progress)
+        m_progress(nSearched);
     if (region.WasCut())
         error({ERunError::ReadFailed, m_image.Path(), 0, "the evidence was cut short while it was searched"});
     for (auto& part : results)
@@ -156,6 +162,7 @@ std::vector<int64_t> CSignatureSearch::SearchRead(const std::vector<SByteRange>&
         });
 
     size_t nAllocated = 0;
+    int64_t nPassed = 0;
     for (const SByteRange& range : ranges) {
         for (int64_t nNew = range.nStart; nNew < range.nEnd;) {
             SBlock block;
@@ -190,6 +197,9 @@ std::vector<int64_t> CSignatureSearch::SearchRead(const std::vector<SByteRange>&
                 spare.push_back(std::move(block.pBytes));
                 continue;
             }
+            nPassed += block.nEnd - block.nNewStart;
+            if (m_progress)
+                m_progress(nPassed);
             if (nWorkers == 0) {
                 std::vector<int64_t> hits = SearchBytes(block, block.pBytes.get());
                 finish(std::move(block), std::move(hits));

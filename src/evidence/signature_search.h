@@ -24,6 +24,9 @@ public:
     // image outlives the search; nThreads: how many threads search (1: the reading thread alone).
     CSignatureSearch(const CEvidenceImage& image, unsigned nThreads) : m_image(image), m_nThreads(nThreads) {}
 
+    // Learns how many bytes have been searched, now and then, on the thread that called Search.
+    void SetProgress(std::function<void(int64_t nSearched)> progress) { m_progress = std::move(progress); }
+
     // Searches the ranges (in order, not overlapping) and gives the raw stream's offset of each
     // signature found, in order. A part that cannot be read is told to error and passed over.
     std::vector<int64_t> Search(const std::vector<SByteRange>& ranges,
@@ -43,4 +46,5 @@ private:
 
     const CEvidenceImage& m_image;
     unsigned m_nThreads;
+    std::function<void(int64_t nSearched)> m_progress;
 };

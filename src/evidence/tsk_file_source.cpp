@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tsk_file_source.h"
 
-#include "tsk_error.h"
+#include "tsk_read_loop.h"
 
 #include <algorithm>
 
@@ -18,17 +18,8 @@ int64_t CTskFileSource::ReadAt(int64_t nOffset, void* pBuffer, size_t nCount) {
     if (nOffset >= nLength)
         return 0;
     nCount = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(nCount), nLength - nOffset));
-    size_t nDone = 0;
-    while (nDone < nCount) {
-        ssize_t n = tsk_fs_file_read(m_pFile, nOffset + static_cast<int64_t>(nDone),
-                                     static_cast<char*>(pBuffer) + nDone, nCount - nDone, TSK_FS_FILE_READ_FLAG_NONE);
-        if (n < 0) {
-            ClearTskError();
-            return -1;
-        }
-        if (n == 0)
-            break;
-        nDone += static_cast<size_t>(n);
-    }
-    return static_cast<int64_t>(nDone);
+    return ReadUntilDone(nCount, [&](size_t nDone, size_t nLeft) {
+        return tsk_fs_file_read(m_pFile, nOffset + static_cast<int64_t>(nDone), static_cast<char*>(pBuffer) + nDone,
+                                nLeft, TSK_FS_FILE_READ_FLAG_NONE);
+    });
 }

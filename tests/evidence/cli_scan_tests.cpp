@@ -4,6 +4,7 @@
 // EVIDENCE@ID taken by info, test and extract. The evidence is byte-identical after every command.
 #include "cli_capture.h"
 #include "disk_tools.h"
+#include "scan_command.h"
 
 #include "payload_writer.h"
 #include "temp_dir.h"
@@ -139,6 +140,24 @@ TEST_F(CliScanTest, TextLinesAndCarvingChoices) {
     EXPECT_EQ(JsonLines(RunCapture({"scan", "--json", "--carve", m_strDisk}).strOut).size(), 4u);
     EXPECT_EQ(RunCapture({"scan", "--carve", "--no-carve", m_strDisk}).nExit, 2);
     EXPECT_EQ(RunCapture({"scan"}).nExit, 2);
+}
+
+TEST_F(CliScanTest, OnATerminalAProgressLineIsDrawnAndClearedBeforeEachLine) {
+    CScanCommand command;
+    command.SetTerminal(true);
+    std::ostringstream out, err;
+    ASSERT_EQ(command.Run({"--carve", m_strDisk}, out, err), 0);
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << "the findings go to stdout, the line to stderr";
+    EXPECT_NE(err.str().find("\r\x1b[K" + m_strDisk + ": "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(" MiB (100.0%)"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().substr(err.str().size() - 4), "\r\x1b[K") << "the line is taken away at the end";
+
+    CScanCommand quiet;
+    quiet.SetTerminal(false);
+    std::ostringstream quietOut, quietErr;
+    ASSERT_EQ(quiet.Run({"--carve", m_strDisk}, quietOut, quietErr), 0);
+    EXPECT_EQ(quietErr.str(), "");
+    EXPECT_EQ(quietOut.str(), out.str());
 }
 
 TEST_F(CliScanTest, ADamagedPartIsNamedAndTheScanGoesOnWithExitFour) {

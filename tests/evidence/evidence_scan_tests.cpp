@@ -26,6 +26,7 @@ struct SFound {
 struct SScanResult {
     std::vector<SFound> found;
     std::vector<CRunError> errors;
+    SScanProgress progress; // as last told
 
     const SFound* ByPath(const std::string& strFsPath) const {
         for (const SFound& f : found)
@@ -54,7 +55,7 @@ SScanResult Scan(const std::string& strEvidence, ECarving eCarving = ECarving::U
         result.errors.push_back(error);
         return result;
     }
-    CEvidenceScan scan(image, {eCarving, nThreads, {}});
+    CEvidenceScan scan(image, {eCarving, nThreads, {}, [&](const SScanProgress& now) { result.progress = now; }});
     scan.Run(
         [&](const SEvidenceHit& hit) {
             SFound found{hit, {}};
@@ -367,6 +368,8 @@ TEST_F(EvidenceScanTest, TrailersAcrossReadBoundariesAndFalseHits) {
             SCOPED_TRACE(strEvidence + " on " + std::to_string(nThreads) + " threads");
             const SScanResult result = Scan(strEvidence, ECarving::Whole, nThreads);
             EXPECT_TRUE(result.errors.empty()) << result.Errors();
+            EXPECT_EQ(result.progress.nToCarve, static_cast<int64_t>(strStream.size()));
+            EXPECT_EQ(result.progress.nCarved, result.progress.nToCarve);
             ASSERT_EQ(result.found.size(), 2u);
             for (size_t i = 0; i < 2; ++i) {
                 EXPECT_EQ(result.found[i].hit.strId,
