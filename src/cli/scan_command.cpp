@@ -3,6 +3,7 @@
 
 #include "carrier_copy.h"
 #include "cli_report.h"
+#include "dfxml_writer.h"
 #include "evidence_image.h"
 #include "evidence_keys.h"
 #include "evidence_layout.h"
@@ -16,12 +17,12 @@
 #include "quelm_project.h"
 #include "raw_file.h"
 #include "raw_file_source.h"
+#include "scan_finding.h"
 #include "scan_progress.h"
 #include "system_error.h"
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -30,35 +31,6 @@ namespace {
 
 // The image type the decoder gives a TGA image.
 constexpr int32_t g_nTgaImageType = 7;
-
-// Where a finding lies, beside what `info` tells of its carrier.
-struct SFindingPlace {
-    std::string strEvidence;
-    std::string strId;                      // empty for a carrier file on disk
-    std::optional<int64_t> partitionOffset; // none for a carrier file on disk
-    std::string strFileSystem;              // empty: carved, or a carrier file on disk
-    std::string strFsPath;
-    bool bDeleted = false;
-    EHitLocation eLocation = EHitLocation::File;
-    int64_t nPayloadOffset = -1;
-    std::string strSha256;
-    SFileTimes times;
-};
-
-// Seconds since 1970 as ISO 8601 in UTC ("2024-05-01T12:30:00Z").
-std::string IsoTime(int64_t nSeconds) {
-    using namespace std::chrono;
-    const sys_seconds time{seconds{nSeconds}};
-    const auto day = floor<days>(time);
-    const year_month_day date{day};
-    const hh_mm_ss clock{time - day};
-    char sz[40];
-    std::snprintf(sz, sizeof sz, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()));
-    return sz;
-}
 
 std::string FindingJson(const SInfoRecord& record, const SFindingPlace& place) {
     CJsonObject json = InfoJson(record);
@@ -119,9 +91,18 @@ public:
     CScanReport(std::ostream& out, std::ostream& err, bool bJson, CScanProgress& progress)
         : m_out(out), m_err(err), m_bJson(bJson), m_progress(progress) {}
 
+    // Writes each finding into pDfxml too (null: none).
+    void SetDfxml(CDfxmlWriter* pDfxml) { m_pDfxml = pDfxml; }
+
     // False when the report can no longer be written.
     bool Finding(const SInfoRecord& record, const SFindingPlace& place) {
         m_progress.Clear();
+        if (m_pDfxml != nullptr) {
+            if (CRunError error = m_pDfxml->Add(record, place)) {
+                Failure(error);
+                return false;
+            }
+        }
         if (record.bDamaged)
             Line(EscapeControls(record.strPath) + ": " + EscapeControls(record.strError));
         for (const std::string& strWarning : record.warnings)
@@ -131,13 +112,18 @@ public:
     }
     void Failure(const CRunError& error) {
         m_bFailed = true;
+        if (ExitCodeOf(error.eKind) == g_nExitCannotWrite)
+            m_bWriteFailed = true;
         // a part of the evidence is named by its detail; a file that cannot be read by the reason
         if (error.eKind == ERunError::NotAnImage && !error.strDetail.empty() && error.strDetail != g_szNotRegularFile)
             Line(EscapeControls(error.strPath) + ": " + EscapeControls(error.strDetail));
         else
             Line(ErrorLine(error));
     }
-    bool Failed() const { return m_bFailed; }
+    // The exit code: 7 when an output could not be written, 4 when a part could not be read, else 0.
+    int ExitCode() const {
+        return m_bWriteFailed ? g_nExitCannotWrite : m_bFailed ? g_nExitNotAnImage : g_nExitSuccess;
+    }
 
 private:
     void Line(const std::string& strText) {
@@ -149,7 +135,9 @@ private:
     std::ostream& m_err;
     bool m_bJson;
     CScanProgress& m_progress;
+    CDfxmlWriter* m_pDfxml = nullptr;
     bool m_bFailed = false;
+    bool m_bWriteFailed = false;
 };
 
 // True when the file at strPath holds a payload at its end, one whose header is damaged included.
@@ -208,11 +196,13 @@ std::string CScanCommand::Description() const {
 void CScanCommand::DefineOptions(CLI::App& app) {
     m_evidence.clear();
     m_bJson = m_bCarve = m_bNoCarve = false;
+    m_strDfxml.clear();
     app.add_option("EVIDENCE", m_evidence, "disk images (or carrier images and folders) to scan")->required();
     app.add_flag("--json", m_bJson, "print one JSON object per finding (JSON Lines)");
     CLI::Option* pCarve = app.add_flag("--carve", m_bCarve, "carve every byte of the stream, not only free space");
     CLI::Option* pNoCarve = app.add_flag("--no-carve", m_bNoCarve, "carve nothing; walk the file systems only");
     pCarve->excludes(pNoCarve);
+    app.add_option("--dfxml", m_strDfxml, "write the findings as DFXML into FILE as well")->type_name("FILE");
     DefineJobsOption(app, m_nJobs, "search while carving");
     m_windowsKeys.Define(app);
 }
@@ -227,6 +217,14 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
         pGivenKeys.reset();
     CScanProgress progress(err, m_bErrIsTerminal);
     CScanReport report(out, err, m_bJson, progress);
+    CDfxmlWriter dfxml;
+    if (!m_strDfxml.empty()) {
+        if (CRunError error = dfxml.Open(m_strDfxml, m_evidence)) {
+            report.Failure(error);
+            return report.ExitCode();
+        }
+        report.SetDfxml(&dfxml);
+    }
     // a damaged header is found while a carrier is examined: it goes to that carrier's record
     CRunErrorSinkGuard runErrors(InfoRunErrorSink);
     const ECarving eCarving = m_bCarve ? ECarving::Whole : m_bNoCarve ? ECarving::None : ECarving::Unclaimed;
@@ -236,12 +234,12 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
             CPathSource files({strEvidence}, nullptr, '\n', true);
             for (std::string strPath; files.Next(strPath);)
                 if (!ScanCarrierFile(strPath, pGivenKeys.get(), report))
-                    return g_nExitCannotWrite;
+                    return report.ExitCode() != g_nExitSuccess ? report.ExitCode() : g_nExitCannotWrite;
             continue;
         }
         if (HoldsPayload(strEvidence)) {
             if (!ScanCarrierFile(strEvidence, pGivenKeys.get(), report))
-                return g_nExitCannotWrite;
+                return report.ExitCode() != g_nExitSuccess ? report.ExitCode() : g_nExitCannotWrite;
             continue;
         }
         CEvidenceImage image;
@@ -287,8 +285,12 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
             return report.Finding(record, place);
         };
         if (!scan.Run(hit, [&](const CRunError& error) { report.Failure(error); }))
-            return g_nExitCannotWrite;
+            return report.ExitCode() != g_nExitSuccess ? report.ExitCode() : g_nExitCannotWrite;
         progress.Clear();
     }
-    return report.Failed() ? g_nExitNotAnImage : g_nExitSuccess;
+    if (!m_strDfxml.empty()) {
+        if (CRunError error = dfxml.Close())
+            report.Failure(error);
+    }
+    return report.ExitCode();
 }

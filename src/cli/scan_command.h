@@ -30,6 +30,7 @@ private:
     bool m_bJson = false;
     bool m_bCarve = false;
     bool m_bNoCarve = false;
+    std::string m_strDfxml;
     unsigned m_nJobs = 0;
     CWindowsKeyOptions m_windowsKeys;
     bool m_bErrIsTerminal;

@@ -3,6 +3,7 @@
 // lies, the text lines, damaged parts and their exit code, carrier files and folders, and items
 // EVIDENCE@ID taken by info, test and extract. The evidence is byte-identical after every command.
 #include "cli_capture.h"
+#include "dfxml_writer.h"
 #include "disk_tools.h"
 #include "scan_command.h"
 
@@ -140,6 +141,49 @@ TEST_F(CliScanTest, TextLinesAndCarvingChoices) {
     EXPECT_EQ(JsonLines(RunCapture({"scan", "--json", "--carve", m_strDisk}).strOut).size(), 4u);
     EXPECT_EQ(RunCapture({"scan", "--carve", "--no-carve", m_strDisk}).nExit, 2);
     EXPECT_EQ(RunCapture({"scan"}).nExit, 2);
+}
+
+TEST_F(CliScanTest, DfxmlHoldsTheSameFindings) {
+    SKIP_WITHOUT_TOOL("python3");
+    const std::string strDfxml = m_dir.File("findings.xml");
+    SCliResult result = RunCapture({"scan", "--json", "--dfxml", strDfxml, m_strDisk});
+    ASSERT_EQ(result.nExit, 0) << result.strErr;
+    // the file objects' names (or items), allocation and SHA-256, as an XML parser reads them
+    std::string strParsed;
+    ASSERT_TRUE(RunTool("python3 -c " +
+                            ShellQuote("import sys, xml.etree.ElementTree as E\n"
+                                       "d = '{http://www.forensicswiki.org/wiki/Category:Digital_Forensics_XML}'\n"
+                                       "u = '{urn:unquelm:scan:1}'\n"
+                                       "for f in E.parse(sys.argv[1]).getroot().iter(d + 'fileobject'):\n"
+                                       "    print(f.findtext(u + 'item'), f.findtext(d + 'filename'), "
+                                       "f.findtext(d + 'alloc'), f.findtext(d + 'hashdigest'))\n") +
+                            " " + ShellQuote(strDfxml),
+                        &strParsed))
+        << strParsed;
+    std::string strExpected;
+    for (const nlohmann::json& line : JsonLines(result.strOut)) {
+        const bool bFile = line["fs_path"].is_string();
+        strExpected += line["item"].get<std::string>() + " " +
+                       (bFile ? line["fs_path"].get<std::string>().substr(1) : "None") + " " +
+                       (bFile ? (line["deleted"] == true ? "0" : "1") : "None") + " " +
+                       line["carrier_sha256"].get<std::string>() + "\n";
+    }
+    EXPECT_EQ(strParsed, strExpected);
+    EXPECT_EQ(RunCapture({"scan", "--dfxml", m_dir.File("no/such/folder.xml"), m_strDisk}).nExit, 7);
+}
+
+TEST(DfxmlTextTest, MarkupAndWhatXmlCannotHoldAreEscaped) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a<b>&'\"", "a&lt;b&gt;&amp;&apos;&quot;"},
+        {"tab\tline\n", "tab\tline\n"},
+        {"bell\x07"
+         "esc\x1b",
+         "bell\xEF\xBF\xBD"
+         "esc\xEF\xBF\xBD"},
+        {"r\xC3\xA9sum\xE9", "r\xC3\xA9sum\xEF\xBF\xBD"},
+    };
+    for (const auto& [strText, strXml] : cases)
+        EXPECT_EQ(XmlText(strText), strXml) << strText;
 }
 
 TEST_F(CliScanTest, OnATerminalAProgressLineIsDrawnAndClearedBeforeEachLine) {

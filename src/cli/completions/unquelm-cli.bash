@@ -24,7 +24,7 @@ _unquelm_cli() {
     fi
 
     case $prev in
-        --files-from | --password-file | --wordlist | --account-password-file | --account-hash-file | --account-secrets | \
+        --files-from | --password-file | --wordlist | --account-password-file | --account-hash-file | --account-secrets | --dfxml | \
             --dpapi-system-file | --system-hive | --security-hive | --masterkey-file)
             _filedir
             return
@@ -52,7 +52,7 @@ _unquelm_cli() {
         test | clean) options=$password_options ;;
         extract) options="-o --output --no-clobber --keep-paths $password_options" ;;
         recover) options="--wordlist --mask -j --jobs --rules --skip --raw --json -q --quiet -h --help" ;;
-        scan) options="--json -j --jobs --carve --no-carve -h --help $key_options" ;;
+        scan) options="--json -j --jobs --carve --no-carve --dfxml -h --help $key_options" ;;
         help)
             COMPREPLY=($(compgen -W "info test extract clean recover scan" -- "$cur"))
             return

@@ -56,3 +56,4 @@ complete -c unquelm-cli -n "__fish_seen_subcommand_from scan" -l json -d 'Print 
 complete -c unquelm-cli -n "__fish_seen_subcommand_from scan" -s j -l jobs -x -d 'Search on N threads while carving'
 complete -c unquelm-cli -n "__fish_seen_subcommand_from scan" -l carve -d 'Carve every byte of the stream, not only free space'
 complete -c unquelm-cli -n "__fish_seen_subcommand_from scan" -l no-carve -d 'Carve nothing; walk the file systems only'
+complete -c unquelm-cli -n "__fish_seen_subcommand_from scan" -l dfxml -r -F -d 'Write the findings as DFXML into FILE as well'
