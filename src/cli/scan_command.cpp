@@ -174,6 +174,72 @@ bool ScanCarrierFile(const std::string& strPath, const COfflineKeyStore* pKeys, 
     return report.Finding(record, place);
 }
 
+// What every piece of evidence is scanned with.
+struct SScanSettings {
+    ECarving eCarving;
+    unsigned nJobs;
+    const CWindowsKeyOptions& keyOptions;
+    const COfflineKeyStore* pGivenKeys; // the keys given, or null
+    std::string strTempFolder;
+};
+
+// Scans a disk image, or examines a carrier file or any other file; false when the report can no
+// longer be written.
+bool ScanEvidence(const std::string& strEvidence, const SScanSettings& settings, CScanReport& report,
+                  CScanProgress& progress) {
+    CEvidenceImage image;
+    if (CRunError error = image.Open(strEvidence)) {
+        report.Failure(error);
+        return true;
+    }
+    // A file that holds no partition table and no file system is a carrier when it ends with a
+    // payload, and holds nothing to find when it is an image without one. A disk image is scanned
+    // even when its last bytes are a carrier's: the walk and the carving find that carrier. TGA has no
+    // signature that any stream could not pass for, so it does not count here.
+    if (!CEvidenceLayout::Exists(image)) {
+        if (HoldsPayload(strEvidence))
+            return ScanCarrierFile(strEvidence, settings.pGivenKeys, report);
+        CQuelmProject project;
+        if (project.ProbeImage(strEvidence) && project.m_nImageType != g_nTgaImageType)
+            return true;
+    }
+    // the keys of the Windows installations in the evidence, with those given, before any file is
+    // examined
+    std::shared_ptr<COfflineKeyStore> pKeys;
+    auto collectKeys = [&](const std::vector<std::unique_ptr<CEvidenceFileSystem>>& fileSystems) {
+        auto pStore = std::make_shared<COfflineKeyStore>();
+        int nFound = 0;
+        for (const auto& pFileSystem : fileSystems)
+            nFound += CollectEvidenceKeys(*pFileSystem, strEvidence, *pStore,
+                                          [&](const CRunError& error) { report.Failure(error); });
+        std::string strError;
+        if (nFound > 0 || settings.keyOptions.Given())
+            pKeys = settings.keyOptions.Load(strError, pStore);
+    };
+    progress.Begin(strEvidence);
+    CEvidenceScan scan(image, {settings.eCarving, settings.nJobs, collectKeys,
+                               [&progress](const SScanProgress& now) { progress.Update(now); }});
+    auto hit = [&](const SEvidenceHit& found) {
+        SFindingPlace place{strEvidence,         found.strId,          found.nPartitionOffset,
+                            found.strFileSystem, found.strFsPath,      found.bDeleted,
+                            found.eLocation,     found.nPayloadOffset, {},
+                            found.times};
+        const std::string strItem = strEvidence + "@" + found.strId;
+        CCarrierCopy copy;
+        if (CRunError error = copy.Make(*found.pSource, settings.strTempFolder, strItem)) {
+            report.Failure(error);
+            return true;
+        }
+        place.strSha256 = copy.Sha256();
+        SInfoRecord record = ExamineFile(copy.Path(), pKeys.get());
+        record.strPath = strItem;
+        return report.Finding(record, place);
+    };
+    const bool bGoesOn = scan.Run(hit, [&](const CRunError& error) { report.Failure(error); });
+    progress.Clear();
+    return bGoesOn;
+}
+
 } // namespace
 
 CScanCommand::CScanCommand() : m_bErrIsTerminal(ErrorStreamTakesEscapes()) {}
@@ -227,66 +293,22 @@ int CScanCommand::Execute(std::ostream& out, std::ostream& err) {
     }
     // a damaged header is found while a carrier is examined: it goes to that carrier's record
     CRunErrorSinkGuard runErrors(InfoRunErrorSink);
-    const ECarving eCarving = m_bCarve ? ECarving::Whole : m_bNoCarve ? ECarving::None : ECarving::Unclaimed;
-    const std::string strTempFolder = TempFolder();
+    const SScanSettings settings{m_bCarve     ? ECarving::Whole
+                                 : m_bNoCarve ? ECarving::None
+                                              : ECarving::Unclaimed,
+                                 m_nJobs, m_windowsKeys, pGivenKeys.get(), TempFolder()};
     for (const std::string& strEvidence : m_evidence) {
+        bool bGoesOn = true;
         if (IsFolder(strEvidence)) {
             CPathSource files({strEvidence}, nullptr, '\n', true);
-            for (std::string strPath; files.Next(strPath);)
-                if (!ScanCarrierFile(strPath, pGivenKeys.get(), report))
-                    return report.ExitCode() != g_nExitSuccess ? report.ExitCode() : g_nExitCannotWrite;
-            continue;
+            for (std::string strPath; bGoesOn && files.Next(strPath);)
+                bGoesOn = ScanCarrierFile(strPath, settings.pGivenKeys, report);
+        } else {
+            bGoesOn = ScanEvidence(strEvidence, settings, report, progress);
         }
-        if (HoldsPayload(strEvidence)) {
-            if (!ScanCarrierFile(strEvidence, pGivenKeys.get(), report))
-                return report.ExitCode() != g_nExitSuccess ? report.ExitCode() : g_nExitCannotWrite;
-            continue;
-        }
-        CEvidenceImage image;
-        if (CRunError error = image.Open(strEvidence)) {
-            report.Failure(error);
-            continue;
-        }
-        // an image file without a payload is no disk image: it holds nothing to find. TGA has no
-        // signature that any stream could not pass for, so it does not count here.
-        if (!CEvidenceLayout::Exists(image)) {
-            CQuelmProject project;
-            if (project.ProbeImage(strEvidence) && project.m_nImageType != g_nTgaImageType)
-                continue;
-        }
-        // the keys of the Windows installations in the evidence, with those given
-        std::shared_ptr<COfflineKeyStore> pKeys;
-        auto collectKeys = [&](const std::vector<std::unique_ptr<CEvidenceFileSystem>>& fileSystems) {
-            auto pStore = std::make_shared<COfflineKeyStore>();
-            int nFound = 0;
-            for (const auto& pFileSystem : fileSystems)
-                nFound += CollectEvidenceKeys(*pFileSystem, strEvidence, *pStore,
-                                              [&](const CRunError& error) { report.Failure(error); });
-            if (nFound > 0 || m_windowsKeys.Given())
-                pKeys = m_windowsKeys.Load(strKeysError, pStore);
-        };
-        progress.Begin(strEvidence);
-        CEvidenceScan scan(
-            image, {eCarving, m_nJobs, collectKeys, [&progress](const SScanProgress& now) { progress.Update(now); }});
-        auto hit = [&](const SEvidenceHit& found) {
-            SFindingPlace place{strEvidence,         found.strId,          found.nPartitionOffset,
-                                found.strFileSystem, found.strFsPath,      found.bDeleted,
-                                found.eLocation,     found.nPayloadOffset, {},
-                                found.times};
-            const std::string strItem = strEvidence + "@" + found.strId;
-            CCarrierCopy copy;
-            if (CRunError error = copy.Make(*found.pSource, strTempFolder, strItem)) {
-                report.Failure(error);
-                return true;
-            }
-            place.strSha256 = copy.Sha256();
-            SInfoRecord record = ExamineFile(copy.Path(), pKeys.get());
-            record.strPath = strItem;
-            return report.Finding(record, place);
-        };
-        if (!scan.Run(hit, [&](const CRunError& error) { report.Failure(error); }))
-            return report.ExitCode() != g_nExitSuccess ? report.ExitCode() : g_nExitCannotWrite;
-        progress.Clear();
+        // the report cannot be written any more
+        if (!bGoesOn)
+            return report.ExitCode();
     }
     if (!m_strDfxml.empty()) {
         if (CRunError error = dfxml.Close())

@@ -30,6 +30,8 @@ void CEvidenceLayout::Find(const CEvidenceImage& image, const ErrorSink& error, 
                 error(failure);
             unclaimed.push_back({0, nSize});
         } else {
+            // bytes after the file system's end (an image taken of a larger device) belong to no file
+            unclaimed.push_back({std::min(pFileSystem->Extent().nEnd, nSize), nSize});
             fileSystems.push_back(std::move(pFileSystem));
         }
         volumes.push_back({0, nSize});

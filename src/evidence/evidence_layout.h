@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How a piece of evidence is laid out: its partition table (MBR, GPT) or a bare file system, the file
 // systems that open, every volume's bytes, and the bytes that no opened file system claims (a
-// partition whose file system does not open, space between partitions, the whole stream when neither
-// a partition table nor a file system is there).
+// partition whose file system does not open, space between partitions or after a bare file system,
+// the whole stream when neither a partition table nor a file system is there).
 #pragma once
 
 #include "byte_range.h"

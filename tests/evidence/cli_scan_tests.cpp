@@ -225,6 +225,20 @@ TEST_F(CliScanTest, ADamagedPartIsNamedAndTheScanGoesOnWithExitFour) {
     EXPECT_TRUE(bCarvedExt) << result.strOut;
 }
 
+TEST_F(CliScanTest, ADiskImageThatEndsWithACarrierIsScannedAsADisk) {
+    const std::string strFat = m_dir.File("tail.img");
+    ASSERT_TRUE(MakeFatImage(strFat, 1024, {{"/inside.png", m_live.Build()}}));
+    // the carrier's bytes after the file system's end, as in an image of a larger device
+    WriteFileBytes(strFat, ReadFileBytes(strFat) + std::string(4096, '\0') + m_gone.Build());
+    SCliResult result = RunCapture({"scan", "--json", strFat});
+    ASSERT_EQ(result.nExit, 0) << result.strErr;
+    const std::vector<nlohmann::json> lines = JsonLines(result.strOut);
+    ASSERT_EQ(lines.size(), 2u) << result.strOut;
+    EXPECT_EQ(lines[0]["fs_path"], "/inside.png");
+    EXPECT_EQ(lines[1]["location"], "unallocated");
+    EXPECT_EQ(lines[1]["files"][0]["name"], "gone.txt");
+}
+
 TEST_F(CliScanTest, CarrierFilesAndFoldersAreExaminedAsInfoDoes) {
     m_live.WriteTo(m_dir.File("c.png"));
     std::filesystem::create_directories(m_dir.File("folder/sub"));
