@@ -5,8 +5,30 @@
 #include "tsk_error.h"
 #include "tsk_read_loop.h"
 
+#include "raw_file.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+namespace {
+
+// EnCase files by their signature (E01 and L01, and the Ex01 form), anything else as raw (split
+// segments are found beside the first): the library's own detection also tries formats this program
+// does not read and leaks their handles when they do not fit.
+TSK_IMG_TYPE_ENUM ImageTypeOf(const std::string& strPath) {
+    static const unsigned char aEwf[8] = {'E', 'V', 'F', 0x09, 0x0D, 0x0A, 0xFF, 0x00};
+    static const unsigned char aLwf[8] = {'L', 'V', 'F', 0x09, 0x0D, 0x0A, 0xFF, 0x00};
+    static const unsigned char aEwf2[8] = {'E', 'V', 'F', '2', 0x0D, 0x0A, 0x81, 0x00};
+    unsigned char aStart[8] = {};
+    CRawFile file;
+    if (file.OpenForReading(strPath) && file.ReadAt(0, aStart, sizeof aStart) == sizeof aStart &&
+        (std::memcmp(aStart, aEwf, 8) == 0 || std::memcmp(aStart, aLwf, 8) == 0 || std::memcmp(aStart, aEwf2, 8) == 0))
+        return TSK_IMG_TYPE_EWF_EWF;
+    return TSK_IMG_TYPE_RAW;
+}
+
+} // namespace
 
 CRunError CEvidenceImage::Open(const std::string& strPath) {
     m_pImage.reset();
@@ -20,7 +42,7 @@ CRunError CEvidenceImage::Open(const std::string& strPath) {
     if (facts.eKind != EFileKind::File)
         return {ERunError::NotAnImage, strPath, 0, g_szNotRegularFile};
     ClearTskError();
-    m_pImage.reset(tsk_img_open_utf8_sing(strPath.c_str(), TSK_IMG_TYPE_DETECT, 0));
+    m_pImage.reset(tsk_img_open_utf8_sing(strPath.c_str(), ImageTypeOf(strPath), 0));
     if (!m_pImage)
         return TskError(strPath, "cannot be opened as a disk image");
     return {};

@@ -6,6 +6,23 @@
 
 #include <algorithm>
 
+namespace {
+
+// A GPT, else an MBR partition table (a GPT disk also holds an MBR that protects it). Tried one kind at
+// a time: the library's own detection leaks the table it passes over.
+CTskVolumeSystem OpenVolumeSystem(const CEvidenceImage& image) {
+    for (TSK_VS_TYPE_ENUM eType : {TSK_VS_TYPE_GPT, TSK_VS_TYPE_DOS}) {
+        ClearTskError();
+        CTskVolumeSystem pVolumes(tsk_vs_open(image.Handle(), 0, eType));
+        if (pVolumes)
+            return pVolumes;
+    }
+    ClearTskError();
+    return nullptr;
+}
+
+} // namespace
+
 void CEvidenceLayout::Find(const CEvidenceImage& image, const ErrorSink& error, bool bWholeCarved) {
     const int64_t nSize = image.Size();
     auto openAt = [&](int64_t nOffset, int64_t nEnd, const std::string& strWhat) {
@@ -18,8 +35,7 @@ void CEvidenceLayout::Find(const CEvidenceImage& image, const ErrorSink& error, 
         }
         fileSystems.push_back(std::move(pFileSystem));
     };
-    ClearTskError();
-    CTskVolumeSystem pVolumes(tsk_vs_open(image.Handle(), 0, TSK_VS_TYPE_DETECT));
+    CTskVolumeSystem pVolumes = OpenVolumeSystem(image);
     if (!pVolumes) {
         ClearTskError();
         auto pFileSystem = std::make_unique<CEvidenceFileSystem>();
@@ -58,8 +74,7 @@ void CEvidenceLayout::Find(const CEvidenceImage& image, const ErrorSink& error, 
 }
 
 bool CEvidenceLayout::Exists(const CEvidenceImage& image) {
-    ClearTskError();
-    CTskVolumeSystem pVolumes(tsk_vs_open(image.Handle(), 0, TSK_VS_TYPE_DETECT));
+    CTskVolumeSystem pVolumes = OpenVolumeSystem(image);
     CTskFileSystem pFileSystem(pVolumes ? nullptr : tsk_fs_open_img(image.Handle(), 0, TSK_FS_TYPE_DETECT));
     ClearTskError();
     return pVolumes || pFileSystem;
