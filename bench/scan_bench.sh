@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Speed and memory of `unquelm-cli scan`: carving a raw stream (every byte, on every core) next to
-# reading it with `cat EVIDENCE > /dev/null`, warm page cache; and the file walk of an NTFS image of
+# reading it with `cat EVIDENCE > /dev/null`, warm page cache, as one file (searched in place) and as
+# split raw segments of 512 MiB (read in order while the other cores search); and the file walk of an NTFS image of
 # many files (--no-carve) next to The Sleuth Kit's own `fls -r -p`. Medians of the runs, and the peak
 # memory of each (GNU time). Prints a Markdown table with the goals.
 #
@@ -21,7 +22,7 @@ files=${BENCH_FILES:-20000}
 runs=${BENCH_RUNS:-5}
 
 [[ -x $cli ]] || { echo "$cli is missing: build it with the ci preset first" >&2; exit 2; }
-for tool in /usr/bin/time mkntfs ntfscp fls awk dd; do
+for tool in /usr/bin/time mkntfs ntfscp fls awk dd split; do
     command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/install-deps.sh installs it)" >&2; exit 2; }
 done
 
@@ -47,6 +48,12 @@ cat "$stream" >/dev/null
 read -r cat_s cat_kib < <(median_run cat "$stream")
 read -r carve_s carve_kib < <(median_run "$cli" scan --carve --json "$stream")
 found=$("$cli" scan --carve --json "$stream" | wc -l)
+split -b 512M -d -a 3 --numeric-suffixes=1 "$stream" "$work/split."
+cat "$work"/split.* >/dev/null
+read -r split_cat_s _ < <(median_run sh -c 'cat "$@"' sh "$work"/split.*)
+read -r split_s split_kib < <(median_run "$cli" scan --carve --json "$work/split.001")
+split_found=$("$cli" scan --carve --json "$work/split.001" | wc -l)
+rm -f "$stream"
 
 echo "making an NTFS image of $files files..." >&2
 ntfs=$work/files.ntfs
@@ -68,7 +75,8 @@ walked=$("$cli" scan --no-carve --json "$ntfs" | wc -l)
 
 load=$(cut -d' ' -f1 /proc/loadavg)
 awk -v mib="$carve_mib" -v cat_s="$cat_s" -v cat_kib="$cat_kib" -v carve_s="$carve_s" -v carve_kib="$carve_kib" \
-    -v found="$found" -v files="$files" -v fls_s="$fls_s" -v fls_kib="$fls_kib" -v walk_s="$walk_s" \
+    -v found="$found" -v split_s="$split_s" -v split_kib="$split_kib" -v split_cat_s="$split_cat_s" \
+    -v split_found="$split_found" -v files="$files" -v fls_s="$fls_s" -v fls_kib="$fls_kib" -v walk_s="$walk_s" \
     -v walk_kib="$walk_kib" -v full_s="$full_s" -v full_kib="$full_kib" -v walked="$walked" -v load="$load" \
     -v cores="$(nproc)" 'BEGIN {
     rate = mib / carve_s; cat_rate = mib / cat_s
@@ -78,6 +86,10 @@ awk -v mib="$carve_mib" -v cat_s="$cat_s" -v cat_kib="$cat_kib" -v carve_s="$car
     printf "| carve %d MiB raw, every byte (`--carve`, %d found) | %.2f s (%.0f MiB/s), %.0f MiB | `cat` %.2f s (%.0f MiB/s), %.0f MiB | %.2f x the read rate | >= 0.8 x, <= 128 MiB | %s |\n",
         mib, found, carve_s, rate, carve_kib / 1024, cat_s, cat_rate, cat_kib / 1024, rate / cat_rate,
         (rate >= 0.8 * cat_rate && carve_kib <= 131072) ? "yes" : "**no**"
+    split_rate = mib / split_s; split_cat_rate = mib / split_cat_s
+    printf "| carve the same as split raw, 512 MiB segments (%d found) | %.2f s (%.0f MiB/s), %.0f MiB | `cat` of the segments %.2f s (%.0f MiB/s) | %.2f x the read rate | >= 0.8 x, <= 128 MiB | %s |\n",
+        split_found, split_s, split_rate, split_kib / 1024, split_cat_s, split_cat_rate, split_rate / split_cat_rate,
+        (split_rate >= 0.8 * split_cat_rate && split_kib <= 131072) ? "yes" : "**no**"
     printf "| walk NTFS, %d files (`--no-carve`, %d found) | %.2f s, %.0f MiB | `fls -r -p` %.2f s, %.0f MiB | %.2f x | <= 1.5 x, <= 128 MiB | %s |\n",
         files, walked, walk_s, walk_kib / 1024, fls_s, fls_kib / 1024, walk_s / fls_s,
         (walk_s <= 1.5 * fls_s && walk_kib <= 131072) ? "yes" : "**no**"

@@ -203,21 +203,27 @@ bool ScanEvidence(const std::string& strEvidence, const SScanSettings& settings,
         if (project.ProbeImage(strEvidence) && project.m_nImageType != g_nTgaImageType)
             return true;
     }
-    // the keys of the Windows installations in the evidence, with those given, before any file is
-    // examined
+    // The keys of the Windows installations in the evidence, with those given, are collected when the
+    // first payload that needs them is found: a scan without such payloads pays nothing for them.
+    const std::vector<std::unique_ptr<CEvidenceFileSystem>>* pFileSystems = nullptr;
+    bool bKeysCollected = false;
     std::shared_ptr<COfflineKeyStore> pKeys;
-    auto collectKeys = [&](const std::vector<std::unique_ptr<CEvidenceFileSystem>>& fileSystems) {
+    auto collectKeys = [&] {
+        bKeysCollected = true;
         auto pStore = std::make_shared<COfflineKeyStore>();
         int nFound = 0;
-        for (const auto& pFileSystem : fileSystems)
+        for (const auto& pFileSystem : *pFileSystems)
             nFound += CollectEvidenceKeys(*pFileSystem, strEvidence, *pStore,
                                           [&](const CRunError& error) { report.Failure(error); });
         std::string strError;
         if (nFound > 0 || settings.keyOptions.Given())
             pKeys = settings.keyOptions.Load(strError, pStore);
     };
+    auto fileSystemsFound = [&](const std::vector<std::unique_ptr<CEvidenceFileSystem>>& fileSystems) {
+        pFileSystems = &fileSystems;
+    };
     progress.Begin(strEvidence);
-    CEvidenceScan scan(image, {settings.eCarving, settings.nJobs, collectKeys,
+    CEvidenceScan scan(image, {settings.eCarving, settings.nJobs, fileSystemsFound,
                                [&progress](const SScanProgress& now) { progress.Update(now); }});
     auto hit = [&](const SEvidenceHit& found) {
         SFindingPlace place{strEvidence,         found.strId,          found.nPartitionOffset,
@@ -231,7 +237,12 @@ bool ScanEvidence(const std::string& strEvidence, const SScanSettings& settings,
             return true;
         }
         place.strSha256 = copy.Sha256();
-        SInfoRecord record = ExamineFile(copy.Path(), pKeys.get());
+        SInfoRecord record = ExamineFile(copy.Path(), pKeys ? pKeys.get() : settings.pGivenKeys);
+        if (record.bPayload && (record.nMode == 3 || record.nMode == 4) && !bKeysCollected) {
+            collectKeys();
+            if (pKeys)
+                record = ExamineFile(copy.Path(), pKeys.get());
+        }
         record.strPath = strItem;
         return report.Finding(record, place);
     };

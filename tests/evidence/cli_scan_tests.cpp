@@ -8,6 +8,7 @@
 #include "scan_command.h"
 
 #include "payload_writer.h"
+#include "protector.h"
 #include "temp_dir.h"
 #include "windows_keys.h"
 
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -288,6 +290,20 @@ TEST_F(CliScanTest, ItemsOpenInInfoTestAndExtract) {
     }
 }
 
+TEST_F(CliScanTest, RecoverFindsThePasswordOfAnItem) {
+    CPayloadWriter writer = CPayloadWriter::FromImageFile(TestDataPath("image.png"));
+    std::unique_ptr<CProtector> pProtector(CreateProtector(2));
+    writer.SetMode(2).SetProtector(pProtector.get(), "73").AddFile("secret.txt", Data(2000, 's'));
+    const std::string strFat = m_dir.File("protected.img");
+    ASSERT_TRUE(MakeFatImage(strFat, 1024, {{"/locked.png", writer.Build()}}));
+    const std::vector<nlohmann::json> lines = JsonLines(RunCapture({"scan", "--json", strFat}).strOut);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["protection"], "aes");
+    SCliResult result = RunCapture({"recover", lines[0]["path"], "--mask", "?d?d", "-q"});
+    EXPECT_EQ(result.nExit, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, "73\n");
+}
+
 TEST_F(CliScanTest, ItemsThatCannotBeReadAndPathsHoldingAnAt) {
     // an evidence path with '@' in it, and a file whose whole name looks like an item
     const std::string strAtDisk = m_dir.File("case@7.img");
@@ -312,10 +328,15 @@ TEST_F(CliScanTest, ItemsThatCannotBeReadAndPathsHoldingAnAt) {
 // A Windows installation inside the evidence: the account's and the machine's master key files and
 // the hives, where Windows keeps them, open the payloads of the profile modes with no key copied by
 // hand; the account's password comes from --account-secrets.
-class CliScanWindowsKeysTest : public ::testing::Test {
+// The same on FAT (made with mtools) and on NTFS (through an ntfs-3g mount, where the test runs as root).
+class CliScanWindowsKeysTest : public ::testing::TestWithParam<bool> {
 protected:
+    bool Ntfs() const { return GetParam(); }
+
     void SetUp() override {
-        if (!HaveTool("mkfs.vfat") || !HaveTool("mcopy"))
+        if (Ntfs() && !CanMountNtfs())
+            GTEST_SKIP() << "an NTFS image with folders needs ntfs-3g, FUSE and root";
+        if (!Ntfs() && (!HaveTool("mkfs.vfat") || !HaveTool("mcopy")))
             GTEST_SKIP() << "mkfs.vfat and mtools are needed (scripts/install-deps.sh installs them)";
         m_keys.WriteHives(m_dir.File("SYSTEM"), m_dir.File("SECURITY"));
         const std::string strUserKeys = "/Users/alice/AppData/Roaming/Microsoft/Protect/" +
@@ -323,13 +344,14 @@ protected:
         const std::string strMachineKeys = "/Windows/System32/Microsoft/Protect/S-1-5-18/" + m_keys.MasterKeyGuid(4);
         CPayloadWriter user = Carrier("user.txt", "the account's notes");
         CPayloadWriter machine = Carrier("machine.txt", "the machine's notes");
-        ASSERT_TRUE(MakeFatImage(m_strDisk, 4096,
-                                 {{strUserKeys, ReadFileBytes(m_keys.MasterKeyPath(3))},
-                                  {strMachineKeys, ReadFileBytes(m_keys.MasterKeyPath(4))},
-                                  {"/Windows/System32/config/SYSTEM", ReadFileBytes(m_dir.File("SYSTEM"))},
-                                  {"/Windows/System32/config/SECURITY", ReadFileBytes(m_dir.File("SECURITY"))},
-                                  {"/Users/alice/Pictures/user.png", m_keys.BuildCarrier(user, 3, "payload pw")},
-                                  {"/machine.png", m_keys.BuildCarrier(machine, 4, "payload pw")}}));
+        const std::vector<SDiskFile> files = {
+            {"/Users/alice/Pictures/user.png", m_keys.BuildCarrier(user, 3, "payload pw")},
+            {strUserKeys, ReadFileBytes(m_keys.MasterKeyPath(3))},
+            {strMachineKeys, ReadFileBytes(m_keys.MasterKeyPath(4))},
+            {"/Windows/System32/config/SYSTEM", ReadFileBytes(m_dir.File("SYSTEM"))},
+            {"/Windows/System32/config/SECURITY", ReadFileBytes(m_dir.File("SECURITY"))},
+            {"/machine.png", m_keys.BuildCarrier(machine, 4, "payload pw")}};
+        ASSERT_TRUE(Ntfs() ? MakeNtfsImageWithFolders(m_strDisk, 16384, files) : MakeFatImage(m_strDisk, 4096, files));
         WriteFileBytes(m_strSecrets, "# the accounts of the machine\nS-1-5-21-1-2-3-500:not this one\n" +
                                          std::string(CWindowsKeys::g_szSid) + ":" + CWindowsKeys::g_szAccountPassword +
                                          "\n");
@@ -343,7 +365,7 @@ protected:
     std::string m_strPassword = m_dir.File("password.txt");
 };
 
-TEST_F(CliScanWindowsKeysTest, ScanTellsWhetherTheKeysInTheImageOpenEachPayload) {
+TEST_P(CliScanWindowsKeysTest, ScanTellsWhetherTheKeysInTheImageOpenEachPayload) {
     const std::string strDiskSha = FileSha256(m_strDisk);
     for (bool bSecrets : {false, true}) {
         SCOPED_TRACE(bSecrets ? "with the account's password" : "without it");
@@ -391,5 +413,8 @@ TEST_F(CliScanWindowsKeysTest, ScanTellsWhetherTheKeysInTheImageOpenEachPayload)
     EXPECT_NE(badSecrets.strErr.find("line 1 is not SID:SECRET"), std::string::npos) << badSecrets.strErr;
     EXPECT_EQ(FileSha256(m_strDisk), strDiskSha);
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, CliScanWindowsKeysTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Ntfs" : "Fat"; });
 
 } // namespace

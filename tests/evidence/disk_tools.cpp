@@ -110,6 +110,33 @@ bool MakeNtfsImage(const std::string& strImage, int nKiB, const std::vector<SDis
     return true;
 }
 
+bool CanMountNtfs() {
+    return HaveTool("ntfs-3g") && HaveTool("mkntfs") && RunTool("test \"$(id -u)\" = 0 && test -c /dev/fuse");
+}
+
+bool MakeNtfsImageWithFolders(const std::string& strImage, int nKiB, const std::vector<SDiskFile>& files) {
+    if (!MakeNtfsImage(strImage, nKiB, {}))
+        return false;
+    const std::filesystem::path mount = strImage + ".mnt";
+    std::filesystem::create_directories(mount);
+    if (!RunTool("ntfs-3g " + ShellQuote(strImage) + " " + ShellQuote(mount.string())))
+        return false;
+    bool bWritten = true;
+    try {
+        for (const SDiskFile& file : files) {
+            const std::filesystem::path path = mount / file.strPath.substr(1);
+            std::filesystem::create_directories(path.parent_path());
+            WriteFileBytes(path.string(), file.strData);
+        }
+    } catch (const std::exception&) {
+        // the mount is let go whatever failed
+        bWritten = false;
+    }
+    const bool bUnmounted = RunTool("umount " + ShellQuote(mount.string()));
+    std::filesystem::remove(mount);
+    return bWritten && bUnmounted;
+}
+
 bool MakeDiskImage(const std::string& strDisk, bool bGpt, const std::vector<SDiskPartition>& partitions,
                    std::vector<int64_t>* pOffsets) {
     constexpr int64_t nSector = 512;

@@ -35,6 +35,11 @@ bool MakeFatImage(const std::string& strImage, int nKiB, const std::vector<SDisk
 bool MakeExtImage(const std::string& strImage, int nKiB, const std::vector<SDiskFile>& files);
 // An NTFS image with the files in its root (ntfscp copies into an unmounted file system).
 bool MakeNtfsImage(const std::string& strImage, int nKiB, const std::vector<SDiskFile>& files);
+// True when NTFS images with folders can be made here: ntfs-3g mounts them through FUSE, which needs
+// root.
+bool CanMountNtfs();
+// An NTFS image holding the files in their folders, written through an ntfs-3g mount (see CanMountNtfs).
+bool MakeNtfsImageWithFolders(const std::string& strImage, int nKiB, const std::vector<SDiskFile>& files);
 
 // A partition to put into a disk image: its file system image and sfdisk's type for it.
 struct SDiskPartition {
