@@ -59,3 +59,10 @@ int64_t CEvidenceImage::ReadAt(int64_t nOffset, void* pBuffer, size_t nCount) co
                             nLeft);
     });
 }
+
+std::vector<std::string> CEvidenceImage::SegmentPaths() const {
+    std::vector<std::string> paths;
+    for (int i = 0; m_pImage && i < m_pImage->num_img; ++i)
+        paths.emplace_back(m_pImage->images[i]);
+    return paths;
+}

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CEvidenceImage {
 public:
@@ -21,8 +22,10 @@ public:
     TSK_IMG_INFO* Handle() const { return m_pImage.get(); }
     // The length of the raw stream.
     int64_t Size() const { return m_pImage ? static_cast<int64_t>(m_pImage->size) : 0; }
-    // True for a raw image of one file, whose raw stream is that file's bytes.
-    bool IsSingleRawFile() const { return m_pImage && m_pImage->itype == TSK_IMG_TYPE_RAW && m_pImage->num_img == 1; }
+    // True for a raw image, whose raw stream is its segments' bytes one after another.
+    bool IsRaw() const { return m_pImage && m_pImage->itype == TSK_IMG_TYPE_RAW; }
+    // The files the image is read from, in order (the segments of a split image).
+    std::vector<std::string> SegmentPaths() const;
     // Reads up to nCount bytes of the raw stream from nOffset on; how many arrived (fewer only at its
     // end), or -1 after a failing read.
     int64_t ReadAt(int64_t nOffset, void* pBuffer, size_t nCount) const;

@@ -69,39 +69,77 @@ std::vector<int64_t> SearchBytes(const SBlock& block, const unsigned char* pByte
 
 std::vector<int64_t> CSignatureSearch::Search(const std::vector<SByteRange>& ranges, const ErrorSink& error) {
     std::vector<int64_t> hits;
-    if (m_image.IsSingleRawFile() && SearchMapped(ranges, error, hits))
+    if (m_image.IsRaw() && SearchMapped(ranges, error, hits))
         return hits;
     return SearchRead(ranges, error);
 }
 
 bool CSignatureSearch::SearchMapped(const std::vector<SByteRange>& ranges, const ErrorSink& error,
                                     std::vector<int64_t>& hits) {
-    CRawFile file;
-    CMappedRegion region;
-    if (m_image.Size() <= 0 || !file.OpenForReading(m_image.Path()) || file.Length() != m_image.Size() ||
-        !region.Map(file, m_image.Size()))
+    // every segment mapped, where in the raw stream it starts
+    struct SSegment {
+        int64_t nStart = 0;
+        CMappedRegion region;
+    };
+    const std::vector<std::string> paths = m_image.SegmentPaths();
+    std::vector<SSegment> segments(paths.size());
+    int64_t nStart = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        CRawFile file;
+        if (!file.OpenForReading(paths[i]) || file.Length() <= 0 || !segments[i].region.Map(file, file.Length()))
+            return false;
+        segments[i].nStart = nStart;
+        nStart += file.Length();
+    }
+    if (segments.empty() || nStart != m_image.Size())
         return false;
-    file.Close();
-    // the pieces: their new parts, in order
+    auto segmentOf = [&](int64_t nOffset) -> SSegment& {
+        auto it = std::upper_bound(segments.begin(), segments.end(), nOffset,
+                                   [](int64_t n, const SSegment& segment) { return n < segment.nStart; });
+        return *std::prev(it);
+    };
+    // the pieces: their new parts, in order, none across the end of a segment
     std::vector<SByteRange> pieces;
     for (const SByteRange& range : ranges)
-        for (int64_t nNew = range.nStart; nNew < range.nEnd; nNew += static_cast<int64_t>(g_nReadSize))
-            pieces.push_back({nNew, std::min(range.nEnd, nNew + static_cast<int64_t>(g_nReadSize))});
+        for (int64_t nNew = range.nStart; nNew < range.nEnd;) {
+            const SSegment& segment = segmentOf(nNew);
+            const int64_t nSegmentEnd = segment.nStart + static_cast<int64_t>(segment.region.Length());
+            const int64_t nEnd = std::min({range.nEnd, nNew + static_cast<int64_t>(g_nReadSize), nSegmentEnd});
+            pieces.push_back({nNew, nEnd});
+            nNew = nEnd;
+        }
     std::vector<std::vector<int64_t>> results(pieces.size());
     std::atomic<size_t> nNext{0};
     std::atomic<int64_t> nSearched{0};
-    const auto* pBytes = static_cast<const unsigned char*>(region.Data());
     auto work = [&](bool bTells) {
         for (size_t i; (i = nNext.fetch_add(1)) < pieces.size();) {
             const SByteRange& piece = pieces[i];
-            // the piece reaches back into the one before it within its range
-            const bool bFirst = i == 0 || pieces[i - 1].nEnd != piece.nStart;
+            SSegment& segment = segmentOf(piece.nStart);
+            const auto* pSegment = static_cast<const unsigned char*>(segment.region.Data());
+            // the piece reaches back into the one before it within its range and its segment; a
+            // signature across the start of a segment is looked for in the bytes on both sides of it
+            const bool bJoined = i > 0 && pieces[i - 1].nEnd == piece.nStart;
+            const bool bSegmentStart = piece.nStart == segment.nStart;
             SBlock block;
             block.nNewStart = piece.nStart;
-            block.nReadStart = bFirst ? piece.nStart : piece.nStart - static_cast<int64_t>(g_nOverlap);
+            block.nReadStart =
+                bJoined && !bSegmentStart ? piece.nStart - static_cast<int64_t>(g_nOverlap) : piece.nStart;
             block.nEnd = piece.nEnd;
-            results[i] = SearchBytes(block, pBytes + block.nReadStart);
-            region.ReleaseWithin(static_cast<size_t>(piece.nStart), static_cast<size_t>(piece.Length()));
+            results[i] = SearchBytes(block, pSegment + (block.nReadStart - segment.nStart));
+            if (bJoined && bSegmentStart) {
+                SBlock across;
+                across.nNewStart = piece.nStart;
+                across.nReadStart = piece.nStart - static_cast<int64_t>(g_nOverlap);
+                across.nEnd = std::min(piece.nEnd, piece.nStart + static_cast<int64_t>(g_nOverlap));
+                std::vector<unsigned char> bytes(static_cast<size_t>(across.nEnd - across.nReadStart));
+                if (m_image.ReadAt(across.nReadStart, bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size()))
+                    for (int64_t nHit : SearchBytes(across, bytes.data()))
+                        // those that start in this segment are the piece's own
+                        if (nHit < piece.nStart)
+                            results[i].insert(results[i].begin(), nHit);
+            }
+            segment.region.ReleaseWithin(static_cast<size_t>(piece.nStart - segment.nStart),
+                                         static_cast<size_t>(piece.Length()));
             const int64_t nDone = nSearched += piece.Length();
             if (bTells && m_progress)
                 m_progress(nDone);
@@ -117,8 +155,9 @@ bool CSignatureSearch::SearchMapped(const std::vector<SByteRange>& ranges, const
         worker.join();
     if (m_progress)
         m_progress(nSearched);
-    if (region.WasCut())
-        error({ERunError::ReadFailed, m_image.Path(), 0, "the evidence was cut short while it was searched"});
+    for (const SSegment& segment : segments)
+        if (segment.region.WasCut())
+            error({ERunError::ReadFailed, m_image.Path(), 0, "the evidence was cut short while it was searched"});
     for (auto& part : results)
         hits.insert(hits.end(), part.begin(), part.end());
     return true;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The search for the payload trailer's signature ("RT5093", in any case) over ranges of the evidence's
 // raw stream, in large pieces, each overlapping the one before by 10 bytes so that a trailer across
-// their boundary is seen whole. A raw image of one file is mapped and its pieces searched in place on
-// several threads, each piece's pages let go behind; any other image is read in order by one thread
-// while the others search what it read.
+// their boundary is seen whole. A raw image (its segments, when split) is mapped and its pieces
+// searched in place on several threads, each piece's pages let go behind; any other image (E01) is
+// read in order by one thread while the others search what it read.
 #pragma once
 
 #include "byte_range.h"

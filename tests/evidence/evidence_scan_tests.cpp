@@ -328,20 +328,23 @@ TEST_F(EvidenceScanTest, CarvingTheWholeStreamFindsEachPayloadOnce) {
     EXPECT_EQ(Scan(strFat, ECarving::None).found.size(), 1u);
 }
 
-// A trailer across the boundary between two reads is found once, in any case, whether the image is
-// mapped (one raw file) or read piece by piece (split raw); hits whose header does not parse or whose
-// chunks do not walk to the trailer are dropped.
+// A trailer across the boundary between two reads, or between two segments of a split image, is found
+// once, in any case, whether the image is mapped (raw, one file or split) or read piece by piece
+// (E01); hits whose header does not parse or whose chunks do not walk to the trailer are dropped.
 TEST_F(EvidenceScanTest, TrailersAcrossReadBoundariesAndFalseHits) {
     SKIP_WITHOUT_TOOL("split");
+    SKIP_WITHOUT_TOOL("ewfacquirestream");
     constexpr int64_t nRead = 4 << 20;
+    constexpr int64_t nSegment = 3 << 20;
     std::string strStream(3 * nRead, '\0');
-    // carriers that start on a sector boundary and whose signature starts nBefore bytes before a read
-    // boundary: across it (3), or whole before it with the payload size across it (9)
+    // carriers that start on a sector boundary and whose signature starts nBefore bytes before a
+    // boundary: across a read's (3), whole before it with the payload size across it (9), across a
+    // segment's (2)
     std::vector<std::pair<CPayloadWriter, int64_t>> carriers;
-    for (int64_t nBefore : {3, 9}) {
+    for (auto [nBoundary, nBefore] : {std::pair{nRead, int64_t{3}}, {2 * nSegment, 2}, {2 * nRead, 9}}) {
         CPayloadWriter writer = Carrier("edge" + std::to_string(nBefore) + ".txt", 1500);
         writer.Damage().strSignature = nBefore == 3 ? "rt5093" : "Rt5093";
-        const int64_t nEnd = (nBefore == 3 ? nRead : 2 * nRead) - nBefore + 11;
+        const int64_t nEnd = nBoundary - nBefore + 11;
         const int64_t nBase = static_cast<int64_t>(writer.Build().size());
         writer.Damage().nHeaderPadding = static_cast<size_t>((nEnd - nBase) % 512);
         const std::string strCarrier = writer.Build();
@@ -363,15 +366,18 @@ TEST_F(EvidenceScanTest, TrailersAcrossReadBoundariesAndFalseHits) {
                             ShellQuote(m_dir.File("stream.")),
                         &strOutput))
         << strOutput;
-    for (const std::string& strEvidence : {strRaw, m_dir.File("stream.001")}) {
+    ASSERT_TRUE(RunTool(
+        "ewfacquirestream -q -c fast -t " + ShellQuote(m_dir.File("stream")) + " < " + ShellQuote(strRaw), &strOutput))
+        << strOutput;
+    for (const std::string& strEvidence : {strRaw, m_dir.File("stream.001"), m_dir.File("stream.E01")}) {
         for (unsigned nThreads : {1u, 3u}) {
             SCOPED_TRACE(strEvidence + " on " + std::to_string(nThreads) + " threads");
             const SScanResult result = Scan(strEvidence, ECarving::Whole, nThreads);
             EXPECT_TRUE(result.errors.empty()) << result.Errors();
             EXPECT_EQ(result.progress.nToCarve, static_cast<int64_t>(strStream.size()));
             EXPECT_EQ(result.progress.nCarved, result.progress.nToCarve);
-            ASSERT_EQ(result.found.size(), 2u);
-            for (size_t i = 0; i < 2; ++i) {
+            ASSERT_EQ(result.found.size(), 3u);
+            for (size_t i = 0; i < 3; ++i) {
                 EXPECT_EQ(result.found[i].hit.strId,
                           CEvidenceItem::CarvedId(carriers[i].second,
                                                   static_cast<int64_t>(carriers[i].first.Build().size())));
