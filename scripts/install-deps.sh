@@ -15,6 +15,7 @@ packages=(
     scdoc man-db librsvg2-bin xdg-utils desktop-file-utils appstream lintian
     bash-completion zsh fish
     libhivex-dev nlohmann-json3-dev
+    libtsk-dev libewf-dev sleuthkit ewf-tools ntfs-3g mtools dosfstools e2fsprogs fdisk
     qt6-tools-dev qt6-l10n-tools
     at-spi2-core python3-pyatspi dbus fonts-noto-cjk pngquant
 )

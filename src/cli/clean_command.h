@@ -18,4 +18,5 @@ protected:
         return "Removes the hidden files from IMAGE: the file is cut back to the image's own bytes.";
     }
     bool PrepareRun(CQuelmProject& project, CCliReporter& reporter) override;
+    bool TakesItems() const override { return false; }
 };

@@ -4,6 +4,7 @@
 #include "cli_report.h"
 #include "extract_command.h"
 #include "info_command.h"
+#include "optional_commands.h"
 #include "recover_command.h"
 #include "standard_streams.h"
 #include "test_command.h"
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<CCliCommand>> MakeCommands() {
     commands.push_back(std::make_unique<CExtractCommand>());
     commands.push_back(std::make_unique<CCleanCommand>());
     commands.push_back(std::make_unique<CRecoverCommand>());
+    AddOptionalCommands(commands);
     return commands;
 }
 

@@ -117,9 +117,12 @@ CCliReporter::CCliReporter(std::ostream& err)
 CCliReporter::~CCliReporter() = default;
 
 void CCliReporter::Report(const CRunError& error) {
+    CRunError shown = error;
+    if (!m_strHiddenPath.empty() && shown.strPath == m_strHiddenPath)
+        shown.strPath = m_strShownPath;
     if (!m_first)
-        m_first = error;
-    PrintLine(ErrorLine(error));
+        m_first = shown;
+    PrintLine(ErrorLine(shown));
 }
 
 void CCliReporter::PrintLine(const std::string& strText) {

@@ -35,6 +35,12 @@ public:
 
     // Called before a line is printed (a progress bar ends its line first).
     void SetBeforeLine(std::function<void()> beforeLine) { m_beforeLine = std::move(beforeLine); }
+    // Names the file at strPath as strShown in every failure from now on: the carrier copied out of
+    // an item inside evidence is named by the item.
+    void ShowPathAs(std::string strPath, std::string strShown) {
+        m_strHiddenPath = std::move(strPath);
+        m_strShownPath = std::move(strShown);
+    }
     // Shows a failure found by the command itself, as the core's are shown.
     void Report(const CRunError& error);
     // Prints "unquelm-cli: text" (already escaped where needed).
@@ -49,6 +55,8 @@ private:
     std::ostream& m_err;
     std::function<void()> m_beforeLine;
     CRunError m_first;
+    std::string m_strHiddenPath;
+    std::string m_strShownPath;
     CRunErrorSinkGuard m_runErrors;
     CMessageBoxSinkGuard m_messageBox;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "info_command.h"
 
+#include "carrier_item.h"
 #include "cli_report.h"
 #include "info_record.h"
 #include "offline_key_store.h"
@@ -59,6 +60,21 @@ public:
     }
 
 private:
+    // A path, or an item inside evidence examined on its copy.
+    SInfoRecord ExamineArgument(const std::string& strPath) {
+        CRunError itemError;
+        const std::unique_ptr<CCarrierItem> pItem = OpenCarrierItem(strPath, itemError);
+        if (!pItem && !itemError)
+            return ExamineFile(strPath, m_pKeys);
+        SInfoRecord record;
+        if (pItem)
+            record = ExamineFile(pItem->Path(), m_pKeys);
+        else
+            record.strError = RunErrorReason(itemError);
+        record.strPath = strPath;
+        return record;
+    }
+
     void Work() {
         for (;;) {
             std::string strPath;
@@ -75,7 +91,7 @@ private:
                 }
                 nIndex = m_nTaken++;
             }
-            SInfoRecord record = ExamineFile(strPath, m_pKeys);
+            SInfoRecord record = ExamineArgument(strPath);
             {
                 std::lock_guard lock(m_mutex);
                 m_window[nIndex % m_window.size()] = std::move(record);

@@ -114,7 +114,11 @@ const char* ProtectionWord(int32_t nMode) {
     }
 }
 
-std::string InfoJsonLine(const SInfoRecord& r) {
+std::string InfoJsonLine(const SInfoRecord& record) {
+    return InfoJson(record).Text() + "\n";
+}
+
+CJsonObject InfoJson(const SInfoRecord& r) {
     CJsonObject json;
     // a fact that is not known for this file is null
     auto number = [&json](const char* szKey, bool bKnown, int64_t nValue) {
@@ -162,7 +166,7 @@ std::string InfoJsonLine(const SInfoRecord& r) {
         boolean("keys_hold_masterkey", bGuid && r.bKeysGiven, r.bKeysHold);
         boolean("keys_open_masterkey", bGuid && r.bKeysGiven, r.bKeysOpen);
     }
-    return json.Text() + "\n";
+    return json;
 }
 
 std::string InfoText(const SInfoRecord& r) {

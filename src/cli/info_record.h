@@ -40,6 +40,7 @@ struct SInfoRecord {
     bool IsExamined() const { return bReadable && (bImage || bPayload); }
 };
 
+class CJsonObject;
 class COfflineKeyStore;
 
 // pKeys: the Windows keys given, or null.
@@ -48,7 +49,9 @@ SInfoRecord ExamineFile(const std::string& strPath, const COfflineKeyStore* pKey
 // examination running on the calling thread.
 void InfoRunErrorSink(const CRunError& error);
 
-// The JSON Lines object (schema 1), with its line end.
+// The JSON object (schema 1) of the record, to which others may add fields.
+CJsonObject InfoJson(const SInfoRecord& record);
+// That object as one JSON line, with its line end.
 std::string InfoJsonLine(const SInfoRecord& record);
 // The facts text, with the file's name first and a list of the hidden files; names escaped.
 std::string InfoText(const SInfoRecord& record);

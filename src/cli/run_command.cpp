@@ -2,6 +2,7 @@
 #include "run_command.h"
 
 #include "account_secrets.h"
+#include "carrier_item.h"
 #include "carrier_probe.h"
 #include "cli_report.h"
 #include "code_page.h"
@@ -35,6 +36,8 @@ bool IsProfileMode(int nMode) {
 CRunCommand::CRunCommand(std::istream& in)
     : m_in(in), m_bErrIsTerminal(ErrorStreamTakesEscapes()), m_bCanPrompt(IsTerminal(EStandardStream::Input)) {}
 
+CRunCommand::~CRunCommand() = default;
+
 std::string CRunCommand::Description() const {
     return Purpose() +
            "\n\nA protected payload needs its password: the first line of --password-file FILE or of\n"
@@ -64,7 +67,11 @@ void CRunCommand::DefineOptions(CLI::App& app) {
 int CRunCommand::OpenWithWindowsKeys(const CQuelmProject& project, CCliReporter& reporter, std::ostream& err,
                                      std::shared_ptr<COfflineKeyStore>& pKeys) {
     std::string strError;
-    pKeys = m_windowsKeys.Load(strError);
+    // the keys of the Windows installation in the item's evidence come first; those given may add to them
+    auto pEvidenceKeys = std::make_shared<COfflineKeyStore>();
+    if (m_pItem)
+        m_pItem->AddKeys(*pEvidenceKeys);
+    pKeys = m_windowsKeys.Load(strError, pEvidenceKeys);
     if (!pKeys)
         return UsageError(err, strError);
     SOfflineKeyCheck check = CheckOfflineKeys(*pKeys, project.m_strVerifier, false);
@@ -138,7 +145,23 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
     CCliReporter reporter(err);
     CQuelmProject project;
 
-    const SCarrierProbe probe = ProbeCarrier(project, m_strImage);
+    m_pItem.reset();
+    if (!TakesItems() && IsCarrierItem(m_strImage))
+        return UsageError(err, EscapeControls(m_strImage) +
+                                   " names a carrier inside evidence, which is never written: extract its hidden "
+                                   "files instead");
+    CRunError itemError;
+    m_pItem = OpenCarrierItem(m_strImage, itemError);
+    if (itemError) {
+        reporter.Report(itemError);
+        PrintResult(project, reporter, false, out);
+        return reporter.ExitCode();
+    }
+    // the run reads the item's copy, and its failures name the item
+    const std::string strCarrier = m_pItem ? m_pItem->Path() : m_strImage;
+    if (m_pItem)
+        reporter.ShowPathAs(strCarrier, m_strImage);
+    const SCarrierProbe probe = ProbeCarrier(project, strCarrier);
     if (!probe.bPayload) {
         // a damaged header behind it was reported already
         if (!reporter.Failed())
@@ -151,7 +174,7 @@ int CRunCommand::Execute(std::ostream& out, std::ostream& err) {
     // the offline service stands in for the Windows one while this run lasts
     std::shared_ptr<COfflineKeyStore> pKeys;
     std::optional<COfflineDataProtectionBinding> offlineService;
-    if (m_windowsKeys.Given() && IsProfileMode(project.m_nMode)) {
+    if ((m_windowsKeys.Given() || m_pItem) && IsProfileMode(project.m_nMode)) {
         if (int nExit = OpenWithWindowsKeys(project, reporter, err, pKeys); nExit >= 0) {
             if (nExit != g_nExitUsage)
                 PrintResult(project, reporter, false, out);
@@ -271,5 +294,7 @@ void CRunCommand::PrintResult(const CQuelmProject& project, const CCliReporter& 
     else
         json.Null("error");
     AddJsonFields(json, project);
+    if (m_pItem)
+        m_pItem->AddJsonFields(json);
     out << json.Text() << "\n" << std::flush;
 }

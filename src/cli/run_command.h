@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class CCarrierItem;
 class CQuelmProject;
 class CCliReporter;
 class CJsonObject;
@@ -22,6 +23,7 @@ class CRunCommand : public CCliCommand {
 public:
     // in: where --password-stdin reads from.
     explicit CRunCommand(std::istream& in);
+    ~CRunCommand() override;
 
     // Decides whether progress is drawn as a bar and whether the password may be asked for; by
     // default a bar only on a terminal whose TERM is not "dumb", and a prompt only on a terminal.
@@ -46,6 +48,8 @@ protected:
     virtual void PrintText(const CQuelmProject& project, bool bDone, std::ostream& out) const;
     // The command's fields of the JSON result, after its path, status and error.
     virtual void AddJsonFields(CJsonObject& /*json*/, const CQuelmProject& /*project*/) const {}
+    // False for a command that writes to its carrier, which an item inside evidence never is.
+    virtual bool TakesItems() const { return true; }
 
     // The folder with one separator at its end, as the extract page hands it on.
     static std::string WithSeparator(std::string strFolder);
@@ -70,6 +74,8 @@ private:
     bool m_bCanPrompt;
 
     std::string m_strImage;
+    // the item m_strImage names, while the command runs on its copy
+    std::unique_ptr<CCarrierItem> m_pItem;
     std::string m_strPasswordFile;
     bool m_bPasswordStdin = false;
     bool m_bJson = false;

@@ -19,11 +19,13 @@ public:
     void Define(CLI::App& app);
     bool Given() const;
 
-    // Reads the secrets' files into a new key store; null with a reason when one cannot be read or is
-    // no such secret.
-    std::shared_ptr<COfflineKeyStore> Load(std::string& strError) const;
+    // Reads the secrets' files into pStore (a new key store when null) and returns it; null with a
+    // reason when one cannot be read or is no such secret.
+    std::shared_ptr<COfflineKeyStore> Load(std::string& strError, std::shared_ptr<COfflineKeyStore> pStore = {}) const;
     // True when no account password or hash was given by file (the prompt may ask for one).
-    bool LacksAccountSecret() const { return m_strAccountPasswordFile.empty() && m_strAccountHashFile.empty(); }
+    bool LacksAccountSecret() const {
+        return m_strAccountPasswordFile.empty() && m_strAccountHashFile.empty() && m_strAccountSecretsFile.empty();
+    }
 
     // The help text on these options and the exit codes they lead to.
     static const char* const g_szHelp;
@@ -33,6 +35,7 @@ private:
     std::string m_strSid;
     std::string m_strAccountPasswordFile;
     std::string m_strAccountHashFile;
+    std::string m_strAccountSecretsFile;
     std::string m_strDpapiSystemFile;
     std::string m_strMasterKeyFile;
     std::string m_strSystemHive;

@@ -6,6 +6,7 @@
 #include "mapped_region.h"
 #include "payload_layout.h"
 #include "raw_file.h"
+#include "raw_file_source.h"
 #include "run_error.h"
 
 #include <algorithm>
@@ -102,7 +103,8 @@ bool CImageDecoder::ReadFile(const std::string& strPath, bool bPixels, CRunError
     if (nLength < 0)
         return fail(errno, "");
     // the image's own bytes: the whole file, or the part before a payload
-    int64_t nPayloadSize = ReadPayloadSize(file, nLength);
+    CRawFileSource source(file);
+    int64_t nPayloadSize = ReadPayloadSize(source, nLength);
     if (nPayloadSize > 0)
         nLength -= nPayloadSize;
     if (nLength == 0)

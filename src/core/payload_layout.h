@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class CRawFile;
+class CCarrierSource;
 
 // "RT5093", compared without regard to letter case.
 inline constexpr char g_szPayloadSignature[] = "RT5093";
@@ -19,10 +19,10 @@ inline constexpr int64_t g_nMaxLengthWithoutPayload = 20;
 int32_t ReadBE32(const unsigned char* pBytes);
 uint16_t ReadBE16(const unsigned char* pBytes);
 
-// Reads the trailer of an open file of length nFileLength and returns the payload size B, or -1 when
+// Reads the trailer of a carrier of length nFileLength and returns the payload size B, or -1 when
 // the file has no trailer or B is impossible (negative, or not less than the file length). When the
 // signature was found, pStored (when given) receives B as stored, even an impossible one.
-int64_t ReadPayloadSize(CRawFile& file, int64_t nFileLength, int32_t* pStored = nullptr);
+int64_t ReadPayloadSize(CCarrierSource& source, int64_t nFileLength, int32_t* pStored = nullptr);
 
 // The 12-character text that the hiding tool encrypts with the user's password into the password
 // verifier of every protected payload; the run proves a password by decrypting it back.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Finding the payload at the end of a carrier image and decoding its header.
+#include "carrier_source.h"
 #include "code_page.h"
 #include "payload_layout.h"
 #include "quelm_project.h"
 #include "raw_file.h"
+#include "raw_file_source.h"
 #include "run_error.h"
 
 #include <cstring>
@@ -19,11 +21,11 @@ uint16_t ReadBE16(const unsigned char* pBytes) {
     return static_cast<uint16_t>((pBytes[0] << 8) | pBytes[1]);
 }
 
-int64_t ReadPayloadSize(CRawFile& file, int64_t nFileLength, int32_t* pStored) {
+int64_t ReadPayloadSize(CCarrierSource& source, int64_t nFileLength, int32_t* pStored) {
     if (nFileLength <= g_nMaxLengthWithoutPayload)
         return -1;
     unsigned char aTrailer[g_nSignatureSize + 4];
-    if (!file.Seek(nFileLength - g_nTrailerSize) || !file.ReadExact(aTrailer, sizeof aTrailer))
+    if (!source.ReadExactAt(nFileLength - g_nTrailerSize, aTrailer, sizeof aTrailer))
         return -1;
     // the signature is read as a text of at most six characters: it ends at a zero byte
     std::string strSignature(reinterpret_cast<const char*>(aTrailer), g_nSignatureSize);
@@ -42,19 +44,24 @@ int CQuelmProject::LoadPayload(const std::string& strPath) {
     CRawFile file;
     if (!file.OpenForReading(strPath))
         return 0;
-    int64_t nFileLength = file.Length();
+    CRawFileSource source(file);
+    return LoadPayload(source, strPath);
+}
+
+int CQuelmProject::LoadPayload(CCarrierSource& source, const std::string& strName) {
+    int64_t nFileLength = source.Length();
     if (nFileLength < 0)
         return 0;
     m_nImageLength = nFileLength;
 
     // the payload size is kept as read, before it is judged
-    int64_t nPayloadSize = ReadPayloadSize(file, nFileLength, &m_nPayloadSize);
+    int64_t nPayloadSize = ReadPayloadSize(source, nFileLength, &m_nPayloadSize);
     if (nPayloadSize < 0)
         return 0;
 
     int64_t nPayloadStart = nFileLength - nPayloadSize;
     unsigned char aLength[4];
-    if (!file.Seek(nPayloadStart) || !file.ReadExact(aLength, sizeof aLength))
+    if (!source.ReadExactAt(nPayloadStart, aLength, sizeof aLength))
         return 0;
     uint32_t nHeaderLength = static_cast<uint32_t>(ReadBE32(aLength));
     m_nHeaderLength = static_cast<int32_t>(nHeaderLength);
@@ -64,13 +71,13 @@ int CQuelmProject::LoadPayload(const std::string& strPath) {
         return 0;
 
     std::unique_ptr<unsigned char[]> pHeader(new (std::nothrow) unsigned char[size_t{nHeaderLength} + 1]);
-    if (!pHeader || !file.Seek(nPayloadStart) || !file.ReadExact(pHeader.get(), nHeaderLength))
+    if (!pHeader || !source.ReadExactAt(nPayloadStart, pHeader.get(), nHeaderLength))
         return 0;
     pHeader[nHeaderLength] = 0;
     m_nImageLength = nPayloadStart;
     std::string strDetail;
     if (!ParseHeader(pHeader.get(), nHeaderLength, &strDetail)) {
-        ReportRunError({ERunError::HeaderDamaged, strPath, 0, strDetail});
+        ReportRunError({ERunError::HeaderDamaged, strName, 0, strDetail});
         return 0;
     }
     return 1;

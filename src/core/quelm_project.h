@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CCarrierSource;
 class CProtector;
 struct CRunError;
 class CWindowPort;
@@ -114,6 +115,8 @@ public:
     // 1 when a payload header was found at the end of the file and decoded, else 0. A header that
     // cannot be decoded is reported (ERunError::HeaderDamaged); finding no payload is not.
     int LoadPayload(const std::string& strPath);
+    // The same for a carrier read through source; strName names it in a report.
+    int LoadPayload(CCarrierSource& source, const std::string& strName);
     // Decodes a whole header of nLength bytes (followed by one zero byte); 0 after a reading error,
     // with *pDetail (when given) naming the field that lies beyond the header.
     int ParseHeader(const unsigned char* pHeader, uint32_t nLength, std::string* pDetail = nullptr);

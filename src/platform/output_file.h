@@ -142,6 +142,9 @@ public:
     bool ReleaseForReading(CRawFile& reader);
 
     bool IsOpen() const { return m_hFile != g_hNoHandle; }
+    // A path by which this process can open the open file again for reading while it stays open, a
+    // file without a name included (on Linux /proc/self/fd/N).
+    std::string ReopenPath() const;
     int LastError() const { return m_nLastError; }
     // Bytes written since the file was made or opened.
     int64_t BytesWritten() const { return m_nBytesWritten; }

@@ -320,6 +320,10 @@ bool COutputFile::CreateNameless(const std::string& strFolder, std::string& strP
     return true;
 }
 
+std::string COutputFile::ReopenPath() const {
+    return "/proc/self/fd/" + std::to_string(m_hFile);
+}
+
 bool COutputFile::OpenExisting(const std::string& strPath) {
     Discard();
     m_nBytesWritten = 0;

@@ -4,14 +4,14 @@ _unquelm_cli() {
     local cur prev words cword
     _init_completion -n = || return
 
-    local commands="info test extract clean recover help"
-    local key_options="--windows-keys --sid --account-password-file --account-hash-file --dpapi-system-file
-        --system-hive --security-hive --masterkey-file"
+    local commands="info test extract clean recover scan help"
+    local key_options="--windows-keys --sid --account-password-file --account-hash-file --account-secrets
+        --dpapi-system-file --system-hive --security-hive --masterkey-file"
     local password_options="--password-file --password-stdin --json -q --quiet -h --help $key_options"
     local i command=""
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            info | test | extract | clean | recover | help)
+            info | test | extract | clean | recover | scan | help)
                 command=${words[i]}
                 break
                 ;;
@@ -24,7 +24,7 @@ _unquelm_cli() {
     fi
 
     case $prev in
-        --files-from | --password-file | --wordlist | --account-password-file | --account-hash-file | \
+        --files-from | --password-file | --wordlist | --account-password-file | --account-hash-file | --account-secrets | --dfxml | \
             --dpapi-system-file | --system-hive | --security-hive | --masterkey-file)
             _filedir
             return
@@ -52,8 +52,9 @@ _unquelm_cli() {
         test | clean) options=$password_options ;;
         extract) options="-o --output --no-clobber --keep-paths $password_options" ;;
         recover) options="--wordlist --mask -j --jobs --rules --skip --raw --json -q --quiet -h --help" ;;
+        scan) options="--json -j --jobs --carve --no-carve --dfxml -h --help $key_options" ;;
         help)
-            COMPREPLY=($(compgen -W "info test extract clean recover" -- "$cur"))
+            COMPREPLY=($(compgen -W "info test extract clean recover scan" -- "$cur"))
             return
             ;;
     esac
