@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "code_page.h"
 
+#include "utf8_chars.h"
+
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -47,17 +48,6 @@ private:
     iconv_t m_hConv;
 };
 
-// Length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
-size_t Utf8SequenceLength(unsigned char c) {
-    if (c >= 0xF0 && c <= 0xF4)
-        return 4;
-    if (c >= 0xE0)
-        return c <= 0xEF ? 3 : 1;
-    if (c >= 0xC2)
-        return 2;
-    return 1;
-}
-
 } // namespace
 
 int AnsiCodePage() {
@@ -100,23 +90,7 @@ std::string Utf8ToAnsi(const std::string& strUtf8, int nCodePage) {
     size_t nLeft = strUtf8.size();
     while (!conv.Convert(pIn, nLeft, strOut)) {
         strOut += '?';
-        size_t nSkip = std::min(Utf8SequenceLength(static_cast<unsigned char>(*pIn)), nLeft);
-        pIn += nSkip;
-        nLeft -= nSkip;
-    }
-    return strOut;
-}
-
-std::string Utf8ToUtf16Le(const std::string& strUtf8) {
-    CIconv conv("UTF-16LE", "UTF-8");
-    if (!conv.IsOpen())
-        return {};
-    std::string strOut;
-    const char* pIn = strUtf8.data();
-    size_t nLeft = strUtf8.size();
-    while (!conv.Convert(pIn, nLeft, strOut)) {
-        strOut += "\xfd\xff";
-        size_t nSkip = std::min(Utf8SequenceLength(static_cast<unsigned char>(*pIn)), nLeft);
+        const size_t nSkip = InvalidUtf8Length(strUtf8, static_cast<size_t>(pIn - strUtf8.data()));
         pIn += nSkip;
         nLeft -= nSkip;
     }
