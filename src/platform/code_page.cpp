@@ -144,20 +144,11 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
 }
 
 std::string Utf8ToUtf16Le(const std::string& strUtf8) {
-    std::string strOut;
-    for (size_t i = 0; i < strUtf8.size();) {
-        char16_t aUnits[2];
-        int nUnits = 0;
-        if (const size_t n = DecodeUtf8(strUtf8, i, aUnits, nUnits)) {
-            for (int k = 0; k < nUnits; ++k) {
-                strOut += static_cast<char>(aUnits[k] & 0xFF);
-                strOut += static_cast<char>(aUnits[k] >> 8);
-            }
-            i += n;
-        } else {
-            strOut += "\xfd\xff";
-            i += InvalidUtf8Length(strUtf8, i);
-        }
-    }
-    return strOut;
+    return ConvertUtf8(strUtf8, "\xfd\xff",
+                       [](std::string& strOut, std::string_view, const char16_t* pUnits, int nUnits) {
+                           for (int k = 0; k < nUnits; ++k) {
+                               strOut += static_cast<char>(pUnits[k] & 0xFF);
+                               strOut += static_cast<char>(pUnits[k] >> 8);
+                           }
+                       });
 }

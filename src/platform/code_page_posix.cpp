@@ -44,6 +44,20 @@ public:
         return true;
     }
 
+    // All of strIn converted; at each character the converter cannot take, onStuck(strOut, nAt) appends
+    // what stands for it and gives how many bytes it takes.
+    template <typename FOnStuck> std::string ConvertAll(const std::string& strIn, FOnStuck onStuck) {
+        std::string strOut;
+        const char* pIn = strIn.data();
+        size_t nLeft = strIn.size();
+        while (!Convert(pIn, nLeft, strOut)) {
+            const size_t nSkip = onStuck(strOut, static_cast<size_t>(pIn - strIn.data()));
+            pIn += nSkip;
+            nLeft -= nSkip;
+        }
+        return strOut;
+    }
+
 private:
     iconv_t m_hConv;
 };
@@ -63,36 +77,25 @@ std::string AnsiToUtf8(const std::string& strAnsi, int nCodePage) {
     CIconv conv("UTF-8", IconvNameOfCodePage(nCodePage));
     if (!conv.IsOpen())
         return strAnsi;
-    std::string strOut;
-    const char* pIn = strAnsi.data();
-    size_t nLeft = strAnsi.size();
-    while (!conv.Convert(pIn, nLeft, strOut)) {
+    return conv.ConvertAll(strAnsi, [&strAnsi](std::string& strOut, size_t nAt) {
         // a byte the code page leaves undefined stands for the character of the same number, as on Windows
-        unsigned char c = static_cast<unsigned char>(*pIn);
+        const auto c = static_cast<unsigned char>(strAnsi[nAt]);
         if (c < 0x80) {
             strOut += static_cast<char>(c);
         } else {
             strOut += static_cast<char>(0xC0 | (c >> 6));
             strOut += static_cast<char>(0x80 | (c & 0x3F));
         }
-        ++pIn;
-        --nLeft;
-    }
-    return strOut;
+        return size_t{1};
+    });
 }
 
 std::string Utf8ToAnsi(const std::string& strUtf8, int nCodePage) {
     CIconv conv(IconvNameOfCodePage(nCodePage), "UTF-8");
     if (!conv.IsOpen())
         return strUtf8;
-    std::string strOut;
-    const char* pIn = strUtf8.data();
-    size_t nLeft = strUtf8.size();
-    while (!conv.Convert(pIn, nLeft, strOut)) {
+    return conv.ConvertAll(strUtf8, [&strUtf8](std::string& strOut, size_t nAt) {
         strOut += '?';
-        const size_t nSkip = InvalidUtf8Length(strUtf8, static_cast<size_t>(pIn - strUtf8.data()));
-        pIn += nSkip;
-        nLeft -= nSkip;
-    }
-    return strOut;
+        return InvalidUtf8Length(strUtf8, nAt);
+    });
 }

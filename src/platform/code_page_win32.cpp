@@ -28,19 +28,8 @@ void AppendUtf8(std::string& strOut, const wchar_t* pUnits, int nUnits) {
 
 // The UTF-8 text with every sequence that is not valid replaced by strReplacement.
 std::string ValidUtf8(const std::string& strUtf8, const char* szReplacement) {
-    std::string strOut;
-    for (size_t i = 0; i < strUtf8.size();) {
-        char16_t aUnits[2];
-        int nUnits = 0;
-        if (const size_t n = DecodeUtf8(strUtf8, i, aUnits, nUnits)) {
-            strOut.append(strUtf8, i, n);
-            i += n;
-        } else {
-            strOut += szReplacement;
-            i += InvalidUtf8Length(strUtf8, i);
-        }
-    }
-    return strOut;
+    return ConvertUtf8(strUtf8, szReplacement,
+                       [](std::string& strOut, std::string_view bytes, const char16_t*, int) { strOut += bytes; });
 }
 
 } // namespace
@@ -89,39 +78,30 @@ std::string Utf8ToAnsi(const std::string& strUtf8, int nCodePage) {
     const auto nPage = static_cast<UINT>(nCodePage);
     if (!::IsValidCodePage(nPage))
         return strUtf8;
-    std::string strOut;
-    for (size_t i = 0; i < strUtf8.size();) {
-        char16_t aUnits[2];
-        int nUnits = 0;
-        const size_t n = DecodeUtf8(strUtf8, i, aUnits, nUnits);
-        if (n == 0) {
-            strOut += '?';
-            i += InvalidUtf8Length(strUtf8, i);
-            continue;
-        }
-        i += n;
-        if (nUnits == 1 && aUnits[0] < 0x80) {
-            strOut += static_cast<char>(aUnits[0]);
-            continue;
-        }
-        // the C1 controls are characters of no ANSI code page, though Windows gives each its own byte
-        if (nUnits == 1 && aUnits[0] <= 0x9F) {
-            strOut += '?';
-            continue;
-        }
-        char aBytes[8];
-        BOOL bUsedDefault = FALSE;
-        const int nBytes = ::WideCharToMultiByte(nPage, WC_NO_BEST_FIT_CHARS, WideUnits(aUnits), nUnits, aBytes,
-                                                 sizeof aBytes, "?", &bUsedDefault);
-        // bytes the code page itself does not read back as the character (a private-use character that
-        // Windows gives an undefined byte) are no character of it either
-        wchar_t aBack[2];
-        if (nBytes <= 0 || bUsedDefault ||
-            ::MultiByteToWideChar(nPage, MB_ERR_INVALID_CHARS, aBytes, nBytes, aBack, 2) != nUnits ||
-            !std::equal(aUnits, aUnits + nUnits, aBack))
-            strOut += '?';
-        else
-            strOut.append(aBytes, static_cast<size_t>(nBytes));
-    }
-    return strOut;
+    return ConvertUtf8(strUtf8, "?",
+                       [nPage](std::string& strOut, std::string_view, const char16_t* pUnits, int nUnits) {
+                           if (nUnits == 1 && pUnits[0] < 0x80) {
+                               strOut += static_cast<char>(pUnits[0]);
+                               return;
+                           }
+                           // the C1 controls are characters of no ANSI code page, though Windows gives each its own
+                           // byte
+                           if (nUnits == 1 && pUnits[0] <= 0x9F) {
+                               strOut += '?';
+                               return;
+                           }
+                           char aBytes[8];
+                           BOOL bUsedDefault = FALSE;
+                           const int nBytes = ::WideCharToMultiByte(nPage, WC_NO_BEST_FIT_CHARS, WideUnits(pUnits),
+                                                                    nUnits, aBytes, sizeof aBytes, "?", &bUsedDefault);
+                           // bytes the code page itself does not read back as the character (a private-use character
+                           // that Windows gives an undefined byte) are no character of it either
+                           wchar_t aBack[2];
+                           if (nBytes <= 0 || bUsedDefault ||
+                               ::MultiByteToWideChar(nPage, MB_ERR_INVALID_CHARS, aBytes, nBytes, aBack, 2) != nUnits ||
+                               !std::equal(pUnits, pUnits + nUnits, aBack))
+                               strOut += '?';
+                           else
+                               strOut.append(aBytes, static_cast<size_t>(nBytes));
+                       });
 }
