@@ -29,6 +29,7 @@ HANDLE OpenExistingFile(const std::string& strPath, DWORD nAccess, int& nError) 
     return g_hNoHandle;
 }
 
+// a read at an offset moves the position of a handle opened for synchronous use: it is put back afterwards
 int64_t CRawFile::ReadHandleAt(NativeHandle hFile, int64_t nOffset, void* pBuffer, size_t nCount, int& nError) {
     LARGE_INTEGER position{};
     LARGE_INTEGER zero{};
