@@ -3,6 +3,8 @@
 # Installs every Debian 12 package that building, testing and running UnQuelm needs.
 # Packages already present are skipped; sudo is used when not running as root.
 set -euo pipefail
+# shellcheck source=scripts/install-missing.sh
+. "$(dirname "$0")/install-missing.sh"
 
 packages=(
     build-essential cmake ninja-build pkg-config git
@@ -20,21 +22,4 @@ packages=(
     at-spi2-core python3-pyatspi dbus fonts-noto-cjk pngquant
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_missing_packages "${packages[@]}"

@@ -51,28 +51,7 @@ finish() {
     echo "$prefix"
 }
 
-if [ -d "$prefix" ]; then
-    say "cached: $prefix"
-    finish
-    exit 0
-fi
-
-mkdir -p "$cache_root"
-# one build per key at a time; a second run waits and then finds the prefix in place
-exec 9>"$cache_root/.lock-$key"
-flock 9
-if [ -d "$prefix" ]; then
-    finish
-    exit 0
-fi
-
-remove_stale_builds "$key"
-work="$cache_root/.work-$key"
-staging="$cache_root/.staging-$key"
-rm -rf "$staging" "$work"
-mkdir -p "$work/log" "$work/build" "$staging"
-total_start=$(date +%s)
-say "building the dependencies into $staging, work folder $work"
+begin_build "the dependencies"
 
 export PKG_CONFIG_LIBDIR="$staging/lib/pkgconfig" PKG_CONFIG_PATH=""
 cmake_args=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" -DUNQUELM_WINDOWS_DEPS="$staging"
@@ -237,20 +216,5 @@ find "$staging/lib" -name '*.a' -exec "$host-strip" --strip-debug {} +
 run_logged smoke-test "$windows_dir/smoke-test.sh" "$staging"
 tail -5 "$work/log/smoke-test.log" >&2
 
-# the text files (.pc, CMake package files) name the final prefix, then the prefix moves into place
-grep -rlIF -- "$staging" "$staging" | while read -r f; do sed -i "s|$staging|$prefix|g" "$f"; done
-{
-    echo "key $key"
-    echo "$key_text"
-    echo "fetched:"
-    cat "$work/log/versions.txt"
-    echo "build times:"
-    cat "$work/log/times.txt"
-    echo "total $(($(date +%s) - total_start))s"
-} >"$staging/unquelm-deps.txt"
-publish_prefix "$staging" "$prefix"
-say "built the dependencies in $(($(date +%s) - total_start))s"
-if [ "${UNQUELM_DEPS_KEEP_WORK:-0}" != 1 ]; then
-    rm -rf "$work/build" "$work/src"
-fi
+end_build unquelm-deps.txt "the dependencies"
 finish

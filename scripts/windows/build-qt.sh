@@ -41,27 +41,7 @@ finish() {
     echo "$prefix"
 }
 
-if [ -d "$prefix" ]; then
-    say "cached: $prefix"
-    finish
-    exit 0
-fi
-
-mkdir -p "$cache_root"
-exec 9>"$cache_root/.lock-$key"
-flock 9
-if [ -d "$prefix" ]; then
-    finish
-    exit 0
-fi
-
-remove_stale_builds "$key"
-work="$cache_root/.work-$key"
-staging="$cache_root/.staging-$key"
-rm -rf "$staging" "$work"
-mkdir -p "$work/log" "$work/build" "$staging"
-total_start=$(date +%s)
-say "building Qt into $staging, work folder $work"
+begin_build Qt
 
 src=$(fetch_source qt6-base)
 
@@ -94,19 +74,5 @@ for dll in Qt6Core Qt6Gui Qt6Widgets; do
 done
 [ -f "$staging/plugins/platforms/qwindows.dll" ] || die "the windows platform plugin was not built"
 
-grep -rlIF -- "$staging" "$staging" | while read -r f; do sed -i "s|$staging|$prefix|g" "$f"; done
-{
-    echo "key $key"
-    echo "$key_text"
-    echo "fetched:"
-    cat "$work/log/versions.txt"
-    echo "build times:"
-    cat "$work/log/times.txt"
-    echo "total $(($(date +%s) - total_start))s"
-} >"$staging/unquelm-qt.txt"
-publish_prefix "$staging" "$prefix"
-say "built Qt in $(($(date +%s) - total_start))s"
-if [ "${UNQUELM_DEPS_KEEP_WORK:-0}" != 1 ]; then
-    rm -rf "$work/build" "$work/src"
-fi
+end_build unquelm-qt.txt Qt
 finish

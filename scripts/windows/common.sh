@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2034,SC2154 # the variables are the sourcing scripts'; $work is theirs
 # SPDX-License-Identifier: MIT
 # Shared by build-deps.sh and build-qt.sh: the Debian source lines, the source packages, the cache key,
-# the per-package log and the atomic move of a finished prefix into the cache. Sourced, not run.
+# the start of a build under its key's lock, the per-package log and the end of a build, which moves the
+# finished prefix into the cache. Sourced, not run.
 
 windows_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo_dir=$(cd "$windows_dir/../.." && pwd)
@@ -10,10 +11,8 @@ host=x86_64-w64-mingw32
 jobs=${UNQUELM_JOBS:-8}
 cache_root=${UNQUELM_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/unquelm/windows-deps}
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
+# shellcheck source=scripts/install-missing.sh
+. "$windows_dir/../install-missing.sh"
 
 say() { echo "[$(date +%H:%M:%S)] $*" >&2; }
 die() {
@@ -220,6 +219,55 @@ run_logged() {
     local secs=$(($(date +%s) - start))
     say "built $name in ${secs}s"
     echo "$name ${secs}s" >>"$work/log/times.txt"
+}
+
+# Starts the build of $prefix (the cache folder of $key): when the prefix is there already, or a build
+# of the same key running meanwhile puts it there, says so through the script's finish function and
+# ends the script. Otherwise holds the key's lock for the rest of the script, makes fresh $work and
+# $staging folders and sets $total_start. $1 says what is built.
+begin_build() {
+    if [ -d "$prefix" ]; then
+        say "cached: $prefix"
+        finish
+        exit 0
+    fi
+    mkdir -p "$cache_root"
+    # one build per key at a time; a second run waits and then finds the prefix in place
+    exec 9>"$cache_root/.lock-$key"
+    flock 9
+    if [ -d "$prefix" ]; then
+        finish
+        exit 0
+    fi
+    remove_stale_builds "$key"
+    work="$cache_root/.work-$key"
+    staging="$cache_root/.staging-$key"
+    rm -rf "$staging" "$work"
+    mkdir -p "$work/log" "$work/build" "$staging"
+    total_start=$(date +%s)
+    say "building $1 into $staging, work folder $work"
+}
+
+# Ends the build begun by begin_build: the text files (.pc, CMake package files) name the final prefix,
+# the record $1 in the prefix says what went in and how long it took, and the prefix moves into place.
+# The build trees go unless UNQUELM_DEPS_KEEP_WORK=1. $2 says what was built.
+end_build() {
+    local record=$1 what=$2
+    grep -rlIF -- "$staging" "$staging" | while read -r f; do sed -i "s|$staging|$prefix|g" "$f"; done
+    {
+        echo "key $key"
+        echo "$key_text"
+        echo "fetched:"
+        cat "$work/log/versions.txt"
+        echo "build times:"
+        cat "$work/log/times.txt"
+        echo "total $(($(date +%s) - total_start))s"
+    } >"$staging/$record"
+    publish_prefix "$staging" "$prefix"
+    say "built $what in $(($(date +%s) - total_start))s"
+    if [ "${UNQUELM_DEPS_KEEP_WORK:-0}" != 1 ]; then
+        rm -rf "$work/build" "$work/src"
+    fi
 }
 
 # Moves a finished staging prefix into the cache under its key, atomically: a rename within one file

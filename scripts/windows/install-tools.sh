@@ -3,6 +3,8 @@
 # Installs every Debian 12 package that cross-building UnQuelm and its dependencies for Windows x64 and
 # testing them under Wine needs. Packages already present are skipped; sudo is used when not running as root.
 set -euo pipefail
+# shellcheck source=scripts/install-missing.sh
+. "$(dirname "$0")/../install-missing.sh"
 
 packages=(
     # the cross compilers (posix threads: std::thread and std::mutex), binutils and windres
@@ -19,21 +21,4 @@ packages=(
     nsis zip
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_missing_packages "${packages[@]}"

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "code_page.h"
 
+#include "utf8_chars.h"
+
+#include <algorithm>
+
 namespace {
 
 struct SLanguageCodePage {
@@ -17,7 +21,53 @@ constexpr SLanguageCodePage g_aLanguageCodePages[] = {
     {"et", 1257},   {"lv", 1257},   {"lt", 1257},   {"vi", 1258},
 };
 
+// Length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
+size_t Utf8SequenceLength(unsigned char c) {
+    if (c >= 0xF0 && c <= 0xF4)
+        return 4;
+    if (c >= 0xE0)
+        return c <= 0xEF ? 3 : 1;
+    if (c >= 0xC2)
+        return 2;
+    return 1;
+}
+
 } // namespace
+
+size_t InvalidUtf8Length(const std::string& strText, size_t nAt) {
+    return std::min(Utf8SequenceLength(static_cast<unsigned char>(strText[nAt])), strText.size() - nAt);
+}
+
+size_t DecodeUtf8(const std::string& strText, size_t nAt, char16_t (&aUnits)[2], int& nUnits) {
+    const auto c = static_cast<unsigned char>(strText[nAt]);
+    if (c < 0x80) {
+        aUnits[0] = c;
+        nUnits = 1;
+        return 1;
+    }
+    const size_t nLength = Utf8SequenceLength(c);
+    if (nLength == 1 || nAt + nLength > strText.size())
+        return 0;
+    char32_t nChar = c & (nLength == 2 ? 0x1F : nLength == 3 ? 0x0F : 0x07);
+    for (size_t i = 1; i < nLength; ++i) {
+        const auto d = static_cast<unsigned char>(strText[nAt + i]);
+        if ((d & 0xC0) != 0x80)
+            return 0;
+        nChar = (nChar << 6) | (d & 0x3F);
+    }
+    if ((nLength == 3 && nChar < 0x800) || (nLength == 4 && nChar < 0x10000) || nChar > 0x10FFFF ||
+        (nChar >= 0xD800 && nChar <= 0xDFFF))
+        return 0;
+    if (nChar < 0x10000) {
+        aUnits[0] = static_cast<char16_t>(nChar);
+        nUnits = 1;
+    } else {
+        aUnits[0] = static_cast<char16_t>(0xD800 + ((nChar - 0x10000) >> 10));
+        aUnits[1] = static_cast<char16_t>(0xDC00 + ((nChar - 0x10000) & 0x3FF));
+        nUnits = 2;
+    }
+    return nLength;
+}
 
 int CodePageForLocale(const std::string& strLocale) {
     // "ja_JP.UTF-8@euro" -> language "ja", territory "JP"
@@ -91,4 +141,14 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
             return false;
     }
     return true;
+}
+
+std::string Utf8ToUtf16Le(const std::string& strUtf8) {
+    return ConvertUtf8(strUtf8, "\xfd\xff",
+                       [](std::string& strOut, std::string_view, const char16_t* pUnits, int nUnits) {
+                           for (int k = 0; k < nUnits; ++k) {
+                               strOut += static_cast<char>(pUnits[k] & 0xFF);
+                               strOut += static_cast<char>(pUnits[k] >> 8);
+                           }
+                       });
 }

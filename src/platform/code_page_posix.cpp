@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "code_page.h"
 
+#include "utf8_chars.h"
+
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -43,20 +44,23 @@ public:
         return true;
     }
 
+    // All of strIn converted; at each character the converter cannot take, onStuck(strOut, nAt) appends
+    // what stands for it and gives how many bytes it takes.
+    template <typename FOnStuck> std::string ConvertAll(const std::string& strIn, FOnStuck onStuck) {
+        std::string strOut;
+        const char* pIn = strIn.data();
+        size_t nLeft = strIn.size();
+        while (!Convert(pIn, nLeft, strOut)) {
+            const size_t nSkip = onStuck(strOut, static_cast<size_t>(pIn - strIn.data()));
+            pIn += nSkip;
+            nLeft -= nSkip;
+        }
+        return strOut;
+    }
+
 private:
     iconv_t m_hConv;
 };
-
-// Length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
-size_t Utf8SequenceLength(unsigned char c) {
-    if (c >= 0xF0 && c <= 0xF4)
-        return 4;
-    if (c >= 0xE0)
-        return c <= 0xEF ? 3 : 1;
-    if (c >= 0xC2)
-        return 2;
-    return 1;
-}
 
 } // namespace
 
@@ -73,52 +77,25 @@ std::string AnsiToUtf8(const std::string& strAnsi, int nCodePage) {
     CIconv conv("UTF-8", IconvNameOfCodePage(nCodePage));
     if (!conv.IsOpen())
         return strAnsi;
-    std::string strOut;
-    const char* pIn = strAnsi.data();
-    size_t nLeft = strAnsi.size();
-    while (!conv.Convert(pIn, nLeft, strOut)) {
+    return conv.ConvertAll(strAnsi, [&strAnsi](std::string& strOut, size_t nAt) {
         // a byte the code page leaves undefined stands for the character of the same number, as on Windows
-        unsigned char c = static_cast<unsigned char>(*pIn);
+        const auto c = static_cast<unsigned char>(strAnsi[nAt]);
         if (c < 0x80) {
             strOut += static_cast<char>(c);
         } else {
             strOut += static_cast<char>(0xC0 | (c >> 6));
             strOut += static_cast<char>(0x80 | (c & 0x3F));
         }
-        ++pIn;
-        --nLeft;
-    }
-    return strOut;
+        return size_t{1};
+    });
 }
 
 std::string Utf8ToAnsi(const std::string& strUtf8, int nCodePage) {
     CIconv conv(IconvNameOfCodePage(nCodePage), "UTF-8");
     if (!conv.IsOpen())
         return strUtf8;
-    std::string strOut;
-    const char* pIn = strUtf8.data();
-    size_t nLeft = strUtf8.size();
-    while (!conv.Convert(pIn, nLeft, strOut)) {
+    return conv.ConvertAll(strUtf8, [&strUtf8](std::string& strOut, size_t nAt) {
         strOut += '?';
-        size_t nSkip = std::min(Utf8SequenceLength(static_cast<unsigned char>(*pIn)), nLeft);
-        pIn += nSkip;
-        nLeft -= nSkip;
-    }
-    return strOut;
-}
-
-std::string Utf8ToUtf16Le(const std::string& strUtf8) {
-    CIconv conv("UTF-16LE", "UTF-8");
-    if (!conv.IsOpen())
-        return {};
-    std::string strOut;
-    const char* pIn = strUtf8.data();
-    size_t nLeft = strUtf8.size();
-    while (!conv.Convert(pIn, nLeft, strOut)) {
-        strOut += "\xfd\xff";
-        size_t nSkip = std::min(Utf8SequenceLength(static_cast<unsigned char>(*pIn)), nLeft);
-        pIn += nSkip;
-        nLeft -= nSkip;
-    }
-    return strOut;
+        return InvalidUtf8Length(strUtf8, nAt);
+    });
 }

@@ -7,55 +7,17 @@
 // the byte of U+FF5E, ...); here they are lacking, as WideCharToMultiByte without best fit says.
 #include "code_page.h"
 
+#include "utf8_chars.h"
+
 #include <windows.h>
 
 #include <algorithm>
 
 namespace {
 
-// Length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
-size_t Utf8SequenceLength(unsigned char c) {
-    if (c >= 0xF0 && c <= 0xF4)
-        return 4;
-    if (c >= 0xE0)
-        return c <= 0xEF ? 3 : 1;
-    if (c >= 0xC2)
-        return 2;
-    return 1;
-}
-
-// The character of the valid UTF-8 sequence at nAt in its UTF-16 units (nUnits of them); the bytes it
-// takes, or 0 when no valid sequence starts there (a stray byte, an overlong form, a surrogate, a
-// sequence cut short).
-size_t DecodeUtf8(const std::string& strText, size_t nAt, wchar_t (&aUnits)[2], int& nUnits) {
-    const auto c = static_cast<unsigned char>(strText[nAt]);
-    if (c < 0x80) {
-        aUnits[0] = c;
-        nUnits = 1;
-        return 1;
-    }
-    const size_t nLength = Utf8SequenceLength(c);
-    if (nLength == 1 || nAt + nLength > strText.size())
-        return 0;
-    char32_t nChar = c & (nLength == 2 ? 0x1F : nLength == 3 ? 0x0F : 0x07);
-    for (size_t i = 1; i < nLength; ++i) {
-        const auto d = static_cast<unsigned char>(strText[nAt + i]);
-        if ((d & 0xC0) != 0x80)
-            return 0;
-        nChar = (nChar << 6) | (d & 0x3F);
-    }
-    if ((nLength == 3 && nChar < 0x800) || (nLength == 4 && nChar < 0x10000) || nChar > 0x10FFFF ||
-        (nChar >= 0xD800 && nChar <= 0xDFFF))
-        return 0;
-    if (nChar < 0x10000) {
-        aUnits[0] = static_cast<wchar_t>(nChar);
-        nUnits = 1;
-    } else {
-        aUnits[0] = static_cast<wchar_t>(0xD800 + ((nChar - 0x10000) >> 10));
-        aUnits[1] = static_cast<wchar_t>(0xDC00 + ((nChar - 0x10000) & 0x3FF));
-        nUnits = 2;
-    }
-    return nLength;
+// The UTF-16 units as Windows' calls take them (wchar_t is 16 bits wide here).
+const wchar_t* WideUnits(const char16_t* pUnits) {
+    return reinterpret_cast<const wchar_t*>(pUnits);
 }
 
 void AppendUtf8(std::string& strOut, const wchar_t* pUnits, int nUnits) {
@@ -66,19 +28,8 @@ void AppendUtf8(std::string& strOut, const wchar_t* pUnits, int nUnits) {
 
 // The UTF-8 text with every sequence that is not valid replaced by strReplacement.
 std::string ValidUtf8(const std::string& strUtf8, const char* szReplacement) {
-    std::string strOut;
-    for (size_t i = 0; i < strUtf8.size();) {
-        wchar_t aUnits[2];
-        int nUnits = 0;
-        if (const size_t n = DecodeUtf8(strUtf8, i, aUnits, nUnits)) {
-            strOut.append(strUtf8, i, n);
-            i += n;
-        } else {
-            strOut += szReplacement;
-            i += std::min(Utf8SequenceLength(static_cast<unsigned char>(strUtf8[i])), strUtf8.size() - i);
-        }
-    }
-    return strOut;
+    return ConvertUtf8(strUtf8, szReplacement,
+                       [](std::string& strOut, std::string_view bytes, const char16_t*, int) { strOut += bytes; });
 }
 
 } // namespace
@@ -127,58 +78,30 @@ std::string Utf8ToAnsi(const std::string& strUtf8, int nCodePage) {
     const auto nPage = static_cast<UINT>(nCodePage);
     if (!::IsValidCodePage(nPage))
         return strUtf8;
-    std::string strOut;
-    for (size_t i = 0; i < strUtf8.size();) {
-        wchar_t aUnits[2];
-        int nUnits = 0;
-        const size_t n = DecodeUtf8(strUtf8, i, aUnits, nUnits);
-        if (n == 0) {
-            strOut += '?';
-            i += std::min(Utf8SequenceLength(static_cast<unsigned char>(strUtf8[i])), strUtf8.size() - i);
-            continue;
-        }
-        i += n;
-        if (nUnits == 1 && aUnits[0] < 0x80) {
-            strOut += static_cast<char>(aUnits[0]);
-            continue;
-        }
-        // the C1 controls are characters of no ANSI code page, though Windows gives each its own byte
-        if (nUnits == 1 && aUnits[0] <= 0x9F) {
-            strOut += '?';
-            continue;
-        }
-        char aBytes[8];
-        BOOL bUsedDefault = FALSE;
-        const int nBytes = ::WideCharToMultiByte(nPage, WC_NO_BEST_FIT_CHARS, aUnits, nUnits, aBytes, sizeof aBytes,
-                                                 "?", &bUsedDefault);
-        // bytes the code page itself does not read back as the character (a private-use character that
-        // Windows gives an undefined byte) are no character of it either
-        wchar_t aBack[2];
-        if (nBytes <= 0 || bUsedDefault ||
-            ::MultiByteToWideChar(nPage, MB_ERR_INVALID_CHARS, aBytes, nBytes, aBack, 2) != nUnits ||
-            !std::equal(aUnits, aUnits + nUnits, aBack))
-            strOut += '?';
-        else
-            strOut.append(aBytes, static_cast<size_t>(nBytes));
-    }
-    return strOut;
-}
-
-std::string Utf8ToUtf16Le(const std::string& strUtf8) {
-    std::string strOut;
-    for (size_t i = 0; i < strUtf8.size();) {
-        wchar_t aUnits[2];
-        int nUnits = 0;
-        if (const size_t n = DecodeUtf8(strUtf8, i, aUnits, nUnits)) {
-            for (int k = 0; k < nUnits; ++k) {
-                strOut += static_cast<char>(aUnits[k] & 0xFF);
-                strOut += static_cast<char>(aUnits[k] >> 8);
-            }
-            i += n;
-        } else {
-            strOut += "\xfd\xff";
-            i += std::min(Utf8SequenceLength(static_cast<unsigned char>(strUtf8[i])), strUtf8.size() - i);
-        }
-    }
-    return strOut;
+    return ConvertUtf8(strUtf8, "?",
+                       [nPage](std::string& strOut, std::string_view, const char16_t* pUnits, int nUnits) {
+                           if (nUnits == 1 && pUnits[0] < 0x80) {
+                               strOut += static_cast<char>(pUnits[0]);
+                               return;
+                           }
+                           // the C1 controls are characters of no ANSI code page, though Windows gives each its own
+                           // byte
+                           if (nUnits == 1 && pUnits[0] <= 0x9F) {
+                               strOut += '?';
+                               return;
+                           }
+                           char aBytes[8];
+                           BOOL bUsedDefault = FALSE;
+                           const int nBytes = ::WideCharToMultiByte(nPage, WC_NO_BEST_FIT_CHARS, WideUnits(pUnits),
+                                                                    nUnits, aBytes, sizeof aBytes, "?", &bUsedDefault);
+                           // bytes the code page itself does not read back as the character (a private-use character
+                           // that Windows gives an undefined byte) are no character of it either
+                           wchar_t aBack[2];
+                           if (nBytes <= 0 || bUsedDefault ||
+                               ::MultiByteToWideChar(nPage, MB_ERR_INVALID_CHARS, aBytes, nBytes, aBack, 2) != nUnits ||
+                               !std::equal(pUnits, pUnits + nUnits, aBack))
+                               strOut += '?';
+                           else
+                               strOut.append(aBytes, static_cast<size_t>(nBytes));
+                       });
 }

@@ -3,14 +3,13 @@
 // allocator and the text conversions are in data_protection_service_posix.cpp and _win32.cpp.
 #include "data_protection_service.h"
 
+#include "data_protection_system.h"
+
 #include <utility>
 
 void* g_hCrypt32 = nullptr;
 PFN_CRYPT_PROTECT_DATA g_pfnCryptProtectData = nullptr;
 PFN_CRYPT_UNPROTECT_DATA g_pfnCryptUnprotectData = nullptr;
-
-// Gives a block of QuelmLocalAlloc's back to the system; the system's side defines it.
-void FreeLocalBlock(void* pBlock);
 
 namespace {
 
@@ -31,4 +30,10 @@ void QuelmLocalFree(void* pBlock) {
 
 LocalFreeObserver SetLocalFreeObserver(LocalFreeObserver observer) {
     return std::exchange(TheLocalFreeObserver(), std::move(observer));
+}
+
+std::string WideToAnsi(const char16_t* szWide) {
+    if (szWide == nullptr)
+        return {};
+    return AnsiOfWide(szWide);
 }

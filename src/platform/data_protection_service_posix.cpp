@@ -2,6 +2,7 @@
 #include "data_protection_service.h"
 
 #include "code_page.h"
+#include "data_protection_system.h"
 
 #include <iconv.h>
 
@@ -9,9 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
-
-void FreeLocalBlock(void* pBlock);
 
 namespace {
 
@@ -71,10 +69,7 @@ std::u16string AnsiToWide(const std::string& strAnsi) {
     return strWide;
 }
 
-std::string WideToAnsi(const char16_t* szWide) {
-    if (szWide == nullptr)
-        return {};
-    std::u16string_view wide(szWide);
+std::string AnsiOfWide(std::u16string_view wide) {
     std::string strAnsi;
     std::string strUtf8;
     if (IconvAll("UTF-8", g_szNativeUtf16, reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t),

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "data_protection_service.h"
 
+#include "data_protection_system.h"
+
 #include <windows.h>
-
-#include <string_view>
-
-void FreeLocalBlock(void* pBlock);
 
 void BindDataProtectionService() {
     g_pfnCryptProtectData = nullptr;
@@ -55,10 +53,7 @@ std::u16string AnsiToWide(const std::string& strAnsi) {
     return strWide;
 }
 
-std::string WideToAnsi(const char16_t* szWide) {
-    if (szWide == nullptr)
-        return {};
-    std::u16string_view wide(szWide);
+std::string AnsiOfWide(std::u16string_view wide) {
     std::string strAnsi;
     const int nBytes = ::WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(wide.data()),
                                              static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);

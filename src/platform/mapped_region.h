@@ -44,6 +44,11 @@ public:
     int LastError() const { return m_nLastError; }
 
 private:
+    // The system's side (mapped_region_posix.cpp, mapped_region_win32.cpp): maps and guards the first
+    // nLength bytes of the open file, as Map says; the size of a page.
+    bool MapFile(const CRawFile& file, size_t nLength);
+    static size_t PageSize();
+
     void* m_pData = nullptr;
     size_t m_nLength = 0;
     int m_nLastError = 0;

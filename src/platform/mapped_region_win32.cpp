@@ -7,6 +7,7 @@
 // region as cut and lets the read run again, as the POSIX side does for SIGBUS.
 #include "mapped_region.h"
 
+#include "guarded_mappings.h"
 #include "raw_file.h"
 #include "unfinished_files.h"
 #include "win32_error.h"
@@ -17,28 +18,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace {
 
-// A mapping the handler may turn into zeros, filled and read with atomics only, so that the handler can
-// look at the table at any moment, on any thread.
-struct SGuardedMapping {
-    // 0 free, 1 being filled, 2 guarded, 3 being turned into zeros by the handler
-    std::atomic<int> nState{0};
-    std::atomic<uintptr_t> nBegin{0};
-    std::atomic<uintptr_t> nEnd{0};
-    // from here to nEnd the region holds zero pages instead of the file (nEnd while it is all the file)
-    std::atomic<uintptr_t> nZerosFrom{0};
-    // the file mapping the view was made from, kept to map the part before the zeros again
-    std::atomic<HANDLE> hSection{nullptr};
-    std::atomic<bool> bCut{false};
-};
-
-// a run maps its carrier once, the probe and the preview an image each: a few entries are plenty
-constexpr int g_nGuards = 64;
-constinit SGuardedMapping g_aGuards[g_nGuards];
-constinit std::atomic<const char*> g_szBusErrorMessage{nullptr};
 constinit std::atomic<uintptr_t> g_nGranularity{0};
 
 // Replaces the region's pages from the 64 KiB block that holds nAddress to its zeros (or its end) with
@@ -53,7 +35,7 @@ bool ZeroFromFault(SGuardedMapping& guard, uintptr_t nAddress) {
         return false;
     if (!::UnmapViewOfFile(reinterpret_cast<void*>(nBegin)))
         return false;
-    if (nSplit > nBegin && ::MapViewOfFileEx(guard.hSection.load(), FILE_MAP_READ, 0, 0, nSplit - nBegin,
+    if (nSplit > nBegin && ::MapViewOfFileEx(guard.pSection.load(), FILE_MAP_READ, 0, 0, nSplit - nBegin,
                                              reinterpret_cast<void*>(nBegin)) == nullptr)
         return false;
     if (::VirtualAlloc(reinterpret_cast<void*>(nSplit), nZerosFrom - nSplit, MEM_RESERVE | MEM_COMMIT, PAGE_READONLY) ==
@@ -64,17 +46,8 @@ bool ZeroFromFault(SGuardedMapping& guard, uintptr_t nAddress) {
     return true;
 }
 
-SGuardedMapping* GuardHolding(uintptr_t nAddress) {
-    for (SGuardedMapping& guard : g_aGuards) {
-        const int nState = guard.nState.load(std::memory_order_acquire);
-        if ((nState == 2 || nState == 3) && nAddress >= guard.nBegin.load() && nAddress < guard.nEnd.load())
-            return &guard;
-    }
-    return nullptr;
-}
-
 void WriteBusErrorMessage() {
-    if (const char* szMessage = g_szBusErrorMessage.load()) {
+    if (const char* szMessage = BusErrorMessage()) {
         DWORD nWritten = 0;
         ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), szMessage, static_cast<DWORD>(std::strlen(szMessage)), &nWritten,
                     nullptr);
@@ -128,6 +101,8 @@ LONG CALLBACK OnMappedReadFault(EXCEPTION_POINTERS* pException) {
     }
 }
 
+} // namespace
+
 void InstallBusErrorHandler() {
     static std::atomic<bool> bInstalled{false};
     if (bInstalled.exchange(true))
@@ -139,42 +114,7 @@ void InstallBusErrorHandler() {
     ::AddVectoredExceptionHandler(1, OnMappedReadFault);
 }
 
-int GuardMapping(const void* pData, size_t nLength, HANDLE hSection) {
-    for (int i = 0; i < g_nGuards; ++i) {
-        int nFree = 0;
-        if (g_aGuards[i].nState.compare_exchange_strong(nFree, 1)) {
-            const auto nBegin = reinterpret_cast<uintptr_t>(pData);
-            g_aGuards[i].nBegin.store(nBegin);
-            g_aGuards[i].nEnd.store(nBegin + nLength);
-            g_aGuards[i].nZerosFrom.store(nBegin + nLength);
-            g_aGuards[i].hSection.store(hSection);
-            g_aGuards[i].bCut.store(false);
-            g_aGuards[i].nState.store(2, std::memory_order_release);
-            return i;
-        }
-    }
-    return -1;
-}
-
-} // namespace
-
-void HandleBusErrors(const char* szMessage) {
-    g_szBusErrorMessage.store(szMessage);
-    InstallBusErrorHandler();
-}
-
-CMappedRegion::~CMappedRegion() {
-    Unmap();
-}
-
-bool CMappedRegion::Map(const CRawFile& file, int64_t nLength) {
-    Unmap();
-    if (file.m_hFile == g_hNoHandle || nLength <= 0 ||
-        static_cast<uint64_t>(nLength) > std::numeric_limits<size_t>::max()) {
-        m_nLastError = EINVAL;
-        return false;
-    }
-    InstallBusErrorHandler();
+bool CMappedRegion::MapFile(const CRawFile& file, size_t nLength) {
     const auto nSize = static_cast<uint64_t>(nLength);
     CWinHandle section(::CreateFileMappingW(file.m_hFile, nullptr, PAGE_READONLY, static_cast<DWORD>(nSize >> 32),
                                             static_cast<DWORD>(nSize), nullptr));
@@ -182,13 +122,13 @@ bool CMappedRegion::Map(const CRawFile& file, int64_t nLength) {
         m_nLastError = LastWindowsErrno();
         return false;
     }
-    void* pData = ::MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, static_cast<size_t>(nLength));
+    void* pData = ::MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, nLength);
     if (pData == nullptr) {
         m_nLastError = LastWindowsErrno();
         return false;
     }
     // a mapping the handler does not know would end the process when a page cannot come in
-    m_nGuard = GuardMapping(pData, static_cast<size_t>(nLength), section.Get());
+    m_nGuard = GuardMapping(pData, nLength, section.Get());
     if (m_nGuard < 0) {
         ::UnmapViewOfFile(pData);
         m_nLastError = ENOMEM;
@@ -196,7 +136,7 @@ bool CMappedRegion::Map(const CRawFile& file, int64_t nLength) {
     }
     section.Release();
     m_pData = pData;
-    m_nLength = static_cast<size_t>(nLength);
+    m_nLength = nLength;
     m_nLastError = 0;
     return true;
 }
@@ -204,7 +144,7 @@ bool CMappedRegion::Map(const CRawFile& file, int64_t nLength) {
 void CMappedRegion::Unmap() {
     if (m_pData == nullptr)
         return;
-    SGuardedMapping& guard = g_aGuards[m_nGuard];
+    SGuardedMapping& guard = GuardedMapping(m_nGuard);
     const auto nBegin = reinterpret_cast<uintptr_t>(m_pData);
     const uintptr_t nZerosFrom = guard.nZerosFrom.load();
     if (nZerosFrom > nBegin)
@@ -219,15 +159,11 @@ void CMappedRegion::Unmap() {
             nAt = reinterpret_cast<uintptr_t>(info.BaseAddress) + info.RegionSize;
         }
     }
-    ::CloseHandle(guard.hSection.exchange(nullptr));
+    ::CloseHandle(guard.pSection.exchange(nullptr));
     guard.nState.store(0, std::memory_order_release);
     m_nGuard = -1;
     m_pData = nullptr;
     m_nLength = 0;
-}
-
-bool CMappedRegion::WasCut() const {
-    return m_nGuard >= 0 && g_aGuards[m_nGuard].bCut.load();
 }
 
 void CMappedRegion::AdviseSequential() const {
@@ -241,15 +177,8 @@ void CMappedRegion::Release(size_t nOffset, size_t nLength) const {
         ::VirtualUnlock(static_cast<unsigned char*>(m_pData) + nOffset, std::min(nLength, m_nLength - nOffset));
 }
 
-void CMappedRegion::ReleaseWithin(size_t nOffset, size_t nLength) const {
-    if (nOffset >= m_nLength)
-        return;
+size_t CMappedRegion::PageSize() {
     SYSTEM_INFO system{};
     ::GetSystemInfo(&system);
-    const size_t nPage = system.dwPageSize;
-    const size_t nEnd = nOffset + std::min(nLength, m_nLength - nOffset);
-    const size_t nFirst = (nOffset + nPage - 1) / nPage * nPage;
-    const size_t nLast = nEnd / nPage * nPage;
-    if (nFirst < nLast)
-        Release(nFirst, nLast - nFirst);
+    return system.dwPageSize;
 }

@@ -12,3 +12,7 @@ inline constexpr NativeHandle g_hNoHandle = nullptr;
 using NativeHandle = int;
 inline constexpr NativeHandle g_hNoHandle = -1;
 #endif
+
+// Closes h unless it is g_hNoHandle, and sets it to g_hNoHandle; 0, or the errno value of the failure the
+// system reports on closing (a delayed write error).
+int CloseNativeHandle(NativeHandle& h);

@@ -150,25 +150,39 @@ public:
     int64_t BytesWritten() const { return m_nBytesWritten; }
 
 private:
-    // The system's side of the operations above differs between systems; these helpers are those of
-    // output_file_posix.cpp, and the Windows side may keep others.
-    // CopyFrom where the kernel cannot copy between the two files.
-    bool CopyThroughMemory(const CRawFile& source, int64_t nFrom, int64_t nCount);
-    bool OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting);
+    // The system's side of the operations above, in output_file_posix.cpp and output_file_win32.cpp.
     // False with the reason when strName inside the folder hFolder may not become this file: no plain
     // name, a folder, the file to keep, or any existing file under bKeepExisting.
     bool MayTakeName(NativeHandle hFolder, const std::string& strName);
+    // Makes the unfinished file beside strName in folder, with a handle of its own on the folder, and
+    // registers it among the unfinished files.
+    bool OpenTemporary(const CFolder& folder, const std::string& strName);
+    // Closes the unfinished file and renames it to its final name (with the permissions a new file would get).
+    bool PutInPlace();
+    // Removes the unfinished file from its folder; a failure is ignored.
+    void RemoveTemporary();
     // Keeps the opened file when it is a regular file; closes it otherwise.
     bool KeepOnlyRegularFile();
-    bool PutInPlace();
-    void ForgetTemporary();
     // One system call of a gathered write (nParts at most g_nMaxWriteParts, the first not empty): the
     // bytes the system took, or -1 with the reason kept; an interrupted call is made again.
     int64_t WriteOnce(const SWritePart* pParts, size_t nParts);
+    // Moves the open file's position to its start.
+    bool Rewind();
+    // The folder and the last part of strPath, as this system reads a path.
+    static void SplitPath(const std::string& strPath, std::string& strFolder, std::string& strName);
+
+    // The same on every system, in output_file.cpp.
+    bool OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting);
+    // CopyFrom where the kernel cannot copy between the two files.
+    bool CopyThroughMemory(const CRawFile& source, int64_t nFrom, int64_t nCount);
+    // Closes the open file; false with the system's error, or the fault plan's.
+    bool CloseFile();
+    void ForgetTemporary();
     // Under a fault plan: how many of nCount bytes the file may still take (0 sets the plan's error).
     size_t PlannedRoom(size_t nCount);
-    // The fault plan's error for Sync or Close (0: none planned).
-    static int PlannedError(int COutputFaultPlan::*pError);
+    // True when the fault plan fails this step (Sync or Close) with its error pError, which LastError
+    // then gives.
+    bool PlannedFailure(int COutputFaultPlan::*pError);
 
     NativeHandle m_hFile = g_hNoHandle;
     int m_nLastError = 0;

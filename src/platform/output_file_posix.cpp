@@ -19,7 +19,6 @@
 #include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -29,13 +28,6 @@ int OpenRetrying(int nDirFd, const char* szName, int nFlags, mode_t nMode) {
         nFd = ::openat(nDirFd, szName, nFlags, nMode);
     } while (nFd < 0 && errno == EINTR);
     return nFd;
-}
-
-void CloseQuietly(int& nFd) {
-    if (nFd >= 0) {
-        ::close(nFd);
-        nFd = -1;
-    }
 }
 
 bool IsPlainName(const std::string& strName) {
@@ -122,10 +114,6 @@ int64_t CFolder::AvailableBytes() {
     return static_cast<int64_t>(fs.f_bavail * fs.f_frsize);
 }
 
-void CFolder::Close() {
-    CloseQuietly(m_hFolder);
-}
-
 // ---- COutputFile ----
 
 bool COutputFile::MayTakeName(NativeHandle hFolder, const std::string& strName) {
@@ -157,13 +145,7 @@ bool COutputFile::MayTakeName(NativeHandle hFolder, const std::string& strName) 
     return true;
 }
 
-bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting) {
-    Discard();
-    m_nBytesWritten = 0;
-    m_bKeepExisting = bKeepExisting;
-    m_bHasKeep = pKeep != nullptr && pKeep->Identity(m_nKeepDevice, m_nKeepFile);
-    if (!MayTakeName(folder.m_hFolder, strName))
-        return false;
+bool COutputFile::OpenTemporary(const CFolder& folder, const std::string& strName) {
     m_hFolder = ::fcntl(folder.m_hFolder, F_DUPFD_CLOEXEC, 0);
     if (m_hFolder < 0) {
         m_nLastError = errno;
@@ -184,7 +166,7 @@ bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, cons
         if (m_nLastError != EEXIST)
             break;
     }
-    CloseQuietly(m_hFolder);
+    CloseNativeHandle(m_hFolder);
     return false;
 }
 
@@ -193,16 +175,8 @@ bool COutputFile::PutInPlace() {
         m_nLastError = errno;
         return false;
     }
-    int nResult = ::close(m_hFile);
-    m_hFile = -1;
-    if (nResult != 0 && errno != EINTR) {
-        m_nLastError = errno;
+    if (!CloseFile())
         return false;
-    }
-    if (int nPlanned = PlannedError(&COutputFaultPlan::nCloseError)) {
-        m_nLastError = nPlanned;
-        return false;
-    }
     // without replacing, a name that appeared meanwhile is kept: the rename then fails with EEXIST
     if (::renameat2(m_hFolder, m_strTempName.c_str(), m_hFolder, m_strFinalName.c_str(),
                     m_bKeepExisting ? RENAME_NOREPLACE : 0) != 0) {
@@ -213,37 +187,15 @@ bool COutputFile::PutInPlace() {
     return true;
 }
 
-bool COutputFile::SetFinalName(const std::string& strName) {
-    if (m_strTempName.empty()) {
-        m_nLastError = EBADF;
-        return false;
-    }
-    if (!MayTakeName(m_hFolder, strName))
-        return false;
-    m_strFinalName = strName;
-    return true;
-}
-
-void COutputFile::ForgetTemporary() {
-    if (!m_strTempName.empty())
-        ::unlinkat(m_hFolder, m_strTempName.c_str(), 0);
-    m_strTempName.clear();
-    m_strFinalName.clear();
-    UnregisterUnfinishedFile(m_nUnfinishedSlot);
-    m_nUnfinishedSlot = -1;
-    CloseQuietly(m_hFolder);
-}
-
-void COutputFile::Discard() {
-    CloseQuietly(m_hFile);
-    ForgetTemporary();
+void COutputFile::RemoveTemporary() {
+    ::unlinkat(m_hFolder, m_strTempName.c_str(), 0);
 }
 
 bool COutputFile::KeepOnlyRegularFile() {
     struct stat st {};
     if (::fstat(m_hFile, &st) != 0 || !S_ISREG(st.st_mode)) {
         m_nLastError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        CloseQuietly(m_hFile);
+        CloseNativeHandle(m_hFile);
         return false;
     }
     // opened without blocking so that a pipe of that name cannot hang the run; writes may block again
@@ -252,27 +204,10 @@ bool COutputFile::KeepOnlyRegularFile() {
     return true;
 }
 
-bool COutputFile::CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep,
-                           bool bKeepExisting) {
-    if (!folder.IsOpen()) {
-        CloseQuietly(m_hFile);
-        m_nLastError = folder.LastError() ? folder.LastError() : EBADF;
-        return false;
-    }
-    return OpenAt(folder, strName, pKeep, bKeepExisting);
-}
-
-bool COutputFile::Create(const std::string& strPath) {
-    auto nSlash = strPath.rfind('/');
-    std::string strFolder = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strPath.substr(0, nSlash);
-    std::string strName = nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
-    CFolder folder;
-    if (!folder.Open(strFolder)) {
-        CloseQuietly(m_hFile);
-        m_nLastError = folder.LastError();
-        return false;
-    }
-    return CreateIn(folder, strName);
+void COutputFile::SplitPath(const std::string& strPath, std::string& strFolder, std::string& strName) {
+    const auto nSlash = strPath.rfind('/');
+    strFolder = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strPath.substr(0, nSlash);
+    strName = nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
 }
 
 bool COutputFile::CreateNewPrivate(std::string& strPath) {
@@ -379,25 +314,6 @@ bool COutputFile::CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCou
     return true;
 }
 
-bool COutputFile::CopyThroughMemory(const CRawFile& source, int64_t nFrom, int64_t nCount) {
-    std::vector<unsigned char> buffer(static_cast<size_t>(std::min<int64_t>(nCount, int64_t{1} << 20)));
-    while (nCount > 0) {
-        const auto nStep = static_cast<size_t>(std::min<int64_t>(nCount, static_cast<int64_t>(buffer.size())));
-        ssize_t n = ::pread(source.m_hFile, buffer.data(), nStep, static_cast<off_t>(nFrom));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_nLastError = n < 0 ? errno : EIO;
-            return false;
-        }
-        if (!Write(buffer.data(), static_cast<size_t>(n)))
-            return false;
-        nFrom += n;
-        nCount -= n;
-    }
-    return true;
-}
-
 bool COutputFile::Truncate(int64_t nLength) {
     if (m_hFile < 0 || nLength < 0) {
         m_nLastError = m_hFile < 0 ? EBADF : EINVAL;
@@ -428,46 +344,14 @@ bool COutputFile::Sync() {
         m_nLastError = m_hFile < 0 ? EBADF : errno;
         return false;
     }
-    if (int nPlanned = PlannedError(&COutputFaultPlan::nSyncError)) {
-        m_nLastError = nPlanned;
-        return false;
-    }
-    return true;
+    return !PlannedFailure(&COutputFaultPlan::nSyncError);
 }
 
-bool COutputFile::Close() {
-    if (!m_strTempName.empty()) {
-        bool bPlaced = m_hFile >= 0 && PutInPlace();
-        if (!bPlaced && m_hFile < 0 && m_nLastError == 0)
-            m_nLastError = EBADF;
-        Discard();
-        return bPlaced;
-    }
-    if (m_hFile < 0)
-        return true;
-    int nResult = ::close(m_hFile);
-    m_hFile = -1;
-    // after EINTR the descriptor is gone all the same on Linux
-    if (nResult != 0 && errno != EINTR) {
+bool COutputFile::Rewind() {
+    if (::lseek(m_hFile, 0, SEEK_SET) != 0) {
         m_nLastError = errno;
         return false;
     }
-    if (int nPlanned = PlannedError(&COutputFaultPlan::nCloseError)) {
-        m_nLastError = nPlanned;
-        return false;
-    }
-    return true;
-}
-
-bool COutputFile::ReleaseForReading(CRawFile& reader) {
-    if (m_hFile < 0 || ::lseek(m_hFile, 0, SEEK_SET) != 0) {
-        m_nLastError = m_hFile < 0 ? EBADF : errno;
-        return false;
-    }
-    reader.Close();
-    reader.m_hFile = std::exchange(m_hFile, -1);
-    reader.m_nLastError = 0;
-    reader.m_bNotRegularFile = false;
     return true;
 }
 

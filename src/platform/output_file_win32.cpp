@@ -18,16 +18,8 @@
 #include <cstdlib>
 #include <random>
 #include <utility>
-#include <vector>
 
 namespace {
-
-void CloseQuietly(HANDLE& hHandle) {
-    if (hHandle != g_hNoHandle) {
-        ::CloseHandle(hHandle);
-        hHandle = g_hNoHandle;
-    }
-}
 
 // A name that stays one entry of its folder: no separator, and no ':', which would name a stream of
 // another file instead.
@@ -174,10 +166,6 @@ int64_t CFolder::AvailableBytes() {
     return available.QuadPart > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(available.QuadPart);
 }
 
-void CFolder::Close() {
-    CloseQuietly(m_hFolder);
-}
-
 // ---- COutputFile ----
 
 bool COutputFile::MayTakeName(NativeHandle hFolder, const std::string& strName) {
@@ -214,13 +202,7 @@ bool COutputFile::MayTakeName(NativeHandle hFolder, const std::string& strName) 
     return true;
 }
 
-bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, const CRawFile* pKeep, bool bKeepExisting) {
-    Discard();
-    m_nBytesWritten = 0;
-    m_bKeepExisting = bKeepExisting;
-    m_bHasKeep = pKeep != nullptr && pKeep->Identity(m_nKeepDevice, m_nKeepFile);
-    if (!MayTakeName(folder.m_hFolder, strName))
-        return false;
+bool COutputFile::OpenTemporary(const CFolder& folder, const std::string& strName) {
     HANDLE hProcess = ::GetCurrentProcess();
     if (!::DuplicateHandle(hProcess, folder.m_hFolder, hProcess, &m_hFolder, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
         m_hFolder = g_hNoHandle;
@@ -250,21 +232,14 @@ bool COutputFile::OpenAt(const CFolder& folder, const std::string& strName, cons
     }
     if (strFolder.empty())
         m_nLastError = LastWindowsErrno();
-    CloseQuietly(m_hFolder);
+    CloseNativeHandle(m_hFolder);
     return false;
 }
 
 bool COutputFile::PutInPlace() {
-    const BOOL bClosed = ::CloseHandle(m_hFile);
-    m_hFile = g_hNoHandle;
-    if (!bClosed) {
-        m_nLastError = LastWindowsErrno();
+    // the folder's inherited permissions stand for the mode a new file gets on the POSIX side
+    if (!CloseFile())
         return false;
-    }
-    if (int nPlanned = PlannedError(&COutputFaultPlan::nCloseError)) {
-        m_nLastError = nPlanned;
-        return false;
-    }
     const std::wstring strFolder = FinalPathOf(m_hFolder);
     if (strFolder.empty()) {
         m_nLastError = LastWindowsErrno();
@@ -281,30 +256,8 @@ bool COutputFile::PutInPlace() {
     return true;
 }
 
-bool COutputFile::SetFinalName(const std::string& strName) {
-    if (m_strTempName.empty()) {
-        m_nLastError = EBADF;
-        return false;
-    }
-    if (!MayTakeName(m_hFolder, strName))
-        return false;
-    m_strFinalName = strName;
-    return true;
-}
-
-void COutputFile::ForgetTemporary() {
-    if (!m_strTempName.empty())
-        ::DeleteFileW(WideChildPath(FinalPathOf(m_hFolder), m_strTempName).c_str());
-    m_strTempName.clear();
-    m_strFinalName.clear();
-    UnregisterUnfinishedFile(m_nUnfinishedSlot);
-    m_nUnfinishedSlot = -1;
-    CloseQuietly(m_hFolder);
-}
-
-void COutputFile::Discard() {
-    CloseQuietly(m_hFile);
-    ForgetTemporary();
+void COutputFile::RemoveTemporary() {
+    ::DeleteFileW(WideChildPath(FinalPathOf(m_hFolder), m_strTempName).c_str());
 }
 
 bool COutputFile::KeepOnlyRegularFile() {
@@ -313,27 +266,15 @@ bool COutputFile::KeepOnlyRegularFile() {
     if (!bDisk || !::GetFileInformationByHandle(m_hFile, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         m_nLastError = bDisk && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : EINVAL;
-        CloseQuietly(m_hFile);
+        CloseNativeHandle(m_hFile);
         return false;
     }
     m_nLastError = 0;
     return true;
 }
 
-bool COutputFile::CreateIn(const CFolder& folder, const std::string& strName, const CRawFile* pKeep,
-                           bool bKeepExisting) {
-    if (!folder.IsOpen()) {
-        CloseQuietly(m_hFile);
-        m_nLastError = folder.LastError() ? folder.LastError() : EBADF;
-        return false;
-    }
-    return OpenAt(folder, strName, pKeep, bKeepExisting);
-}
-
-bool COutputFile::Create(const std::string& strPath) {
+void COutputFile::SplitPath(const std::string& strPath, std::string& strFolder, std::string& strName) {
     const auto nSeparator = strPath.find_last_of("/\\");
-    std::string strFolder;
-    std::string strName;
     if (nSeparator != std::string::npos) {
         // the root of a drive ("C:\x", "\x", "/x") keeps its separator
         const bool bRoot = nSeparator == 0 || (nSeparator == 2 && strPath[1] == ':');
@@ -347,13 +288,6 @@ bool COutputFile::Create(const std::string& strPath) {
         strFolder = ".";
         strName = strPath;
     }
-    CFolder folder;
-    if (!folder.Open(strFolder)) {
-        CloseQuietly(m_hFile);
-        m_nLastError = folder.LastError();
-        return false;
-    }
-    return CreateIn(folder, strName);
 }
 
 namespace {
@@ -404,20 +338,8 @@ bool COutputFile::OpenExisting(const std::string& strPath) {
     Discard();
     m_nBytesWritten = 0;
     // shared as the carrier is read, so the run's own reading handle does not stand in the way
-    const std::wstring strWide = WidePath(strPath);
-    m_hFile = ::CreateFileW(strWide.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_hFile == INVALID_HANDLE_VALUE) {
-        m_hFile = g_hNoHandle;
-        m_nLastError = LastWindowsErrno();
-        // a folder cannot be opened as a file at all
-        const DWORD nAttributes = ::GetFileAttributesW(strWide.c_str());
-        if (m_nLastError == EACCES && nAttributes != INVALID_FILE_ATTRIBUTES &&
-            (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            m_nLastError = EISDIR;
-        return false;
-    }
-    return KeepOnlyRegularFile();
+    m_hFile = OpenExistingFile(strPath, GENERIC_WRITE | FILE_READ_ATTRIBUTES, m_nLastError);
+    return m_hFile != g_hNoHandle && KeepOnlyRegularFile();
 }
 
 int64_t COutputFile::WriteOnce(const SWritePart* pParts, size_t nParts) {
@@ -455,25 +377,6 @@ bool COutputFile::CopyFrom(const CRawFile& source, int64_t nOffset, int64_t nCou
     return CopyThroughMemory(source, nOffset, nCount);
 }
 
-bool COutputFile::CopyThroughMemory(const CRawFile& source, int64_t nFrom, int64_t nCount) {
-    std::vector<unsigned char> buffer(static_cast<size_t>(std::min<int64_t>(nCount, int64_t{1} << 20)));
-    while (nCount > 0) {
-        const auto nStep = static_cast<size_t>(std::min<int64_t>(nCount, static_cast<int64_t>(buffer.size())));
-        // the source's own position stays where its reader left it
-        int nError = 0;
-        const long long n = ReadHandleAt(source.m_hFile, nFrom, buffer.data(), nStep, nError);
-        if (n <= 0) {
-            m_nLastError = n < 0 ? nError : EIO;
-            return false;
-        }
-        if (!Write(buffer.data(), static_cast<size_t>(n)))
-            return false;
-        nFrom += n;
-        nCount -= n;
-    }
-    return true;
-}
-
 bool COutputFile::Truncate(int64_t nLength) {
     if (m_hFile == g_hNoHandle || nLength < 0) {
         m_nLastError = m_hFile == g_hNoHandle ? EBADF : EINVAL;
@@ -503,46 +406,15 @@ bool COutputFile::Sync() {
         m_nLastError = m_hFile == g_hNoHandle ? EBADF : LastWindowsErrno();
         return false;
     }
-    if (int nPlanned = PlannedError(&COutputFaultPlan::nSyncError)) {
-        m_nLastError = nPlanned;
-        return false;
-    }
-    return true;
+    return !PlannedFailure(&COutputFaultPlan::nSyncError);
 }
 
-bool COutputFile::Close() {
-    if (!m_strTempName.empty()) {
-        bool bPlaced = m_hFile != g_hNoHandle && PutInPlace();
-        if (!bPlaced && m_hFile == g_hNoHandle && m_nLastError == 0)
-            m_nLastError = EBADF;
-        Discard();
-        return bPlaced;
-    }
-    if (m_hFile == g_hNoHandle)
-        return true;
-    const BOOL bClosed = ::CloseHandle(m_hFile);
-    m_hFile = g_hNoHandle;
-    if (!bClosed) {
+bool COutputFile::Rewind() {
+    LARGE_INTEGER zero{};
+    if (!::SetFilePointerEx(m_hFile, zero, nullptr, FILE_BEGIN)) {
         m_nLastError = LastWindowsErrno();
         return false;
     }
-    if (int nPlanned = PlannedError(&COutputFaultPlan::nCloseError)) {
-        m_nLastError = nPlanned;
-        return false;
-    }
-    return true;
-}
-
-bool COutputFile::ReleaseForReading(CRawFile& reader) {
-    LARGE_INTEGER zero{};
-    if (m_hFile == g_hNoHandle || !::SetFilePointerEx(m_hFile, zero, nullptr, FILE_BEGIN)) {
-        m_nLastError = m_hFile == g_hNoHandle ? EBADF : LastWindowsErrno();
-        return false;
-    }
-    reader.Close();
-    reader.m_hFile = std::exchange(m_hFile, g_hNoHandle);
-    reader.m_nLastError = 0;
-    reader.m_bNotRegularFile = false;
     return true;
 }
 

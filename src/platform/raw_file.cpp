@@ -26,3 +26,13 @@ CRawFile& CRawFile::operator=(CRawFile&& other) noexcept {
 bool CRawFile::ReadExact(void* pBuffer, size_t nCount) {
     return ReadUpTo(pBuffer, nCount) == static_cast<int64_t>(nCount);
 }
+
+void CRawFile::Close() {
+    CloseNativeHandle(m_hFile);
+}
+
+int64_t CRawFile::ReadAt(int64_t nOffset, void* pBuffer, size_t nCount) {
+    if (!IsOpen() || nOffset < 0)
+        return -1;
+    return ReadHandleAt(m_hFile, nOffset, pBuffer, nCount, m_nLastError);
+}

@@ -51,6 +51,10 @@ private:
     friend class CMappedRegion;
     friend class COutputFile;
 
+    // The system's read of up to nCount bytes of the open file hFile from nOffset on, which leaves the
+    // file's position where it was: as ReadAt, with the errno value of a failure in nError.
+    static int64_t ReadHandleAt(NativeHandle hFile, int64_t nOffset, void* pBuffer, size_t nCount, int& nError);
+
     NativeHandle m_hFile = g_hNoHandle;
     int m_nLastError = 0;
     bool m_bNotRegularFile = false;

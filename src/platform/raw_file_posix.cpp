@@ -1,30 +1,39 @@
 // SPDX-License-Identifier: MIT
 #include "raw_file.h"
 
+#include "posix_file.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool CRawFile::OpenForReading(const std::string& strPath) {
-    Close();
-    m_bNotRegularFile = false;
-    // POSIX reads never lock others out, which is the sharing the carrier image needs. O_NONBLOCK keeps
-    // the open of a FIFO without a writer (or of a device) from waiting; only a regular file is kept.
+int OpenWithoutWaiting(const std::string& strPath, struct stat& st, int& nError) {
     int nFd;
     do {
         nFd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (nFd < 0 && errno == EINTR);
     if (nFd < 0) {
-        m_nLastError = errno;
-        return false;
+        nError = errno;
+        return -1;
     }
-    struct stat st {};
     if (::fstat(nFd, &st) != 0) {
-        m_nLastError = errno;
+        nError = errno;
         ::close(nFd);
-        return false;
+        return -1;
     }
+    return nFd;
+}
+
+bool CRawFile::OpenForReading(const std::string& strPath) {
+    Close();
+    m_bNotRegularFile = false;
+    // POSIX reads never lock others out, which is the sharing the carrier image needs; only a regular
+    // file is kept
+    struct stat st {};
+    const int nFd = OpenWithoutWaiting(strPath, st, m_nLastError);
+    if (nFd < 0)
+        return false;
     if (!S_ISREG(st.st_mode)) {
         m_bNotRegularFile = true;
         m_nLastError = S_ISDIR(st.st_mode) ? EISDIR : 0;
@@ -40,13 +49,6 @@ bool CRawFile::OpenForReading(const std::string& strPath) {
     m_hFile = nFd;
     m_nLastError = 0;
     return true;
-}
-
-void CRawFile::Close() {
-    if (m_hFile >= 0) {
-        ::close(m_hFile);
-        m_hFile = -1;
-    }
 }
 
 int64_t CRawFile::Length() const {
@@ -107,10 +109,8 @@ int64_t CRawFile::ReadUpTo(void* pBuffer, size_t nCount) {
                               [this](void* p, size_t nLeft, size_t) { return ::read(m_hFile, p, nLeft); });
 }
 
-int64_t CRawFile::ReadAt(int64_t nOffset, void* pBuffer, size_t nCount) {
-    if (m_hFile < 0 || nOffset < 0)
-        return -1;
-    return ReadUntilFullOrEnd(pBuffer, nCount, m_nLastError, [this, nOffset](void* p, size_t nLeft, size_t nDone) {
-        return ::pread(m_hFile, p, nLeft, static_cast<off_t>(nOffset) + static_cast<off_t>(nDone));
+int64_t CRawFile::ReadHandleAt(NativeHandle hFile, int64_t nOffset, void* pBuffer, size_t nCount, int& nError) {
+    return ReadUntilFullOrEnd(pBuffer, nCount, nError, [hFile, nOffset](void* p, size_t nLeft, size_t nDone) {
+        return ::pread(hFile, p, nLeft, static_cast<off_t>(nOffset) + static_cast<off_t>(nDone));
     });
 }

@@ -15,7 +15,22 @@ constexpr size_t g_nMaxReadStep = size_t{1} << 30;
 
 } // namespace
 
-long long ReadHandleAt(HANDLE hFile, long long nOffset, void* pBuffer, size_t nCount, int& nError) {
+HANDLE OpenExistingFile(const std::string& strPath, DWORD nAccess, int& nError) {
+    const std::wstring strWide = WidePath(strPath);
+    HANDLE hFile = ::CreateFileW(strWide.c_str(), nAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile != INVALID_HANDLE_VALUE)
+        return hFile;
+    nError = LastWindowsErrno();
+    // a folder cannot be opened as a file at all
+    const DWORD nAttributes = ::GetFileAttributesW(strWide.c_str());
+    if (nError == EACCES && nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        nError = EISDIR;
+    return g_hNoHandle;
+}
+
+// a read at an offset moves the position of a handle opened for synchronous use: it is put back afterwards
+int64_t CRawFile::ReadHandleAt(NativeHandle hFile, int64_t nOffset, void* pBuffer, size_t nCount, int& nError) {
     LARGE_INTEGER position{};
     LARGE_INTEGER zero{};
     if (!::SetFilePointerEx(hFile, zero, &position, FILE_CURRENT)) {
@@ -24,7 +39,7 @@ long long ReadHandleAt(HANDLE hFile, long long nOffset, void* pBuffer, size_t nC
     }
     auto* p = static_cast<unsigned char*>(pBuffer);
     size_t nDone = 0;
-    long long nResult = 0;
+    bool bFailed = false;
     while (nDone < nCount) {
         const auto nStep = static_cast<DWORD>(std::min(nCount - nDone, g_nMaxReadStep));
         const unsigned long long nAt = static_cast<unsigned long long>(nOffset) + nDone;
@@ -37,7 +52,7 @@ long long ReadHandleAt(HANDLE hFile, long long nOffset, void* pBuffer, size_t nC
             if (::GetLastError() == ERROR_HANDLE_EOF)
                 break;
             nError = LastWindowsErrno();
-            nResult = -1;
+            bFailed = true;
             break;
         }
         if (nRead == 0)
@@ -45,27 +60,17 @@ long long ReadHandleAt(HANDLE hFile, long long nOffset, void* pBuffer, size_t nC
         nDone += nRead;
     }
     ::SetFilePointerEx(hFile, position, nullptr, FILE_BEGIN);
-    return nResult < 0 ? -1 : static_cast<long long>(nDone);
+    return bFailed ? -1 : static_cast<int64_t>(nDone);
 }
 
 bool CRawFile::OpenForReading(const std::string& strPath) {
     Close();
     m_bNotRegularFile = false;
-    const std::wstring strWide = WidePath(strPath);
     // Others may go on reading and writing the image while it is read, as on POSIX. They may not delete
     // or rename it: that keeps an output of a run from ever being put in its place.
-    CWinHandle file(::CreateFileW(strWide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    CWinHandle file(OpenExistingFile(strPath, GENERIC_READ, m_nLastError));
     if (!file.IsOpen()) {
-        const DWORD nCode = ::GetLastError();
-        m_nLastError = ErrnoOfWindowsError(nCode);
-        // a folder cannot be opened as a file at all
-        const DWORD nAttributes = ::GetFileAttributesW(strWide.c_str());
-        if (nCode == ERROR_ACCESS_DENIED && nAttributes != INVALID_FILE_ATTRIBUTES &&
-            (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            m_bNotRegularFile = true;
-            m_nLastError = EISDIR;
-        }
+        m_bNotRegularFile = m_nLastError == EISDIR;
         return false;
     }
     // a pipe, console or other device is refused before anything waits on it
@@ -77,13 +82,6 @@ bool CRawFile::OpenForReading(const std::string& strPath) {
     m_hFile = file.Release();
     m_nLastError = 0;
     return true;
-}
-
-void CRawFile::Close() {
-    if (m_hFile != g_hNoHandle) {
-        ::CloseHandle(m_hFile);
-        m_hFile = g_hNoHandle;
-    }
 }
 
 int64_t CRawFile::Length() const {
@@ -131,10 +129,4 @@ int64_t CRawFile::ReadUpTo(void* pBuffer, size_t nCount) {
         nDone += nRead;
     }
     return static_cast<int64_t>(nDone);
-}
-
-int64_t CRawFile::ReadAt(int64_t nOffset, void* pBuffer, size_t nCount) {
-    if (m_hFile == g_hNoHandle || nOffset < 0)
-        return -1;
-    return ReadHandleAt(m_hFile, nOffset, pBuffer, nCount, m_nLastError);
 }

@@ -41,6 +41,11 @@ public:
 
 private:
     void Close();
+    // The system's side (stream_file_posix.cpp, stream_file_win32.cpp). Opens strPath for reading as
+    // OpenForReading says: the handle, or g_hNoHandle with errno in nError.
+    static NativeHandle OpenHandleForReading(const std::string& strPath, int& nError);
+    // Read, for a stream that is open.
+    EStreamRead WaitAndRead(void* pBuffer, size_t nCount, int nWaitMs, size_t& nRead);
 
     NativeHandle m_hFile = g_hNoHandle;
     bool m_bOwned = false;

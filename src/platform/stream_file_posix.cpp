@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "stream_file.h"
 
+#include "posix_file.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,45 +14,18 @@ CStreamFile::CStreamFile(EStandardStream eStream)
               : eStream == EStandardStream::Output ? STDOUT_FILENO
                                                    : STDERR_FILENO) {}
 
-CStreamFile::~CStreamFile() {
-    Close();
-}
-
-void CStreamFile::Close() {
-    if (m_bOwned)
-        ::close(m_hFile);
-    m_hFile = g_hNoHandle;
-    m_bOwned = false;
-}
-
-bool CStreamFile::OpenForReading(const std::string& strPath) {
-    int nFd;
-    do {
-        nFd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (nFd < 0 && errno == EINTR);
-    if (nFd < 0) {
-        m_nLastError = errno;
-        return false;
-    }
+NativeHandle CStreamFile::OpenHandleForReading(const std::string& strPath, int& nError) {
     struct stat st {};
-    if (::fstat(nFd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        m_nLastError = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const int nFd = OpenWithoutWaiting(strPath, st, nError);
+    if (nFd >= 0 && S_ISDIR(st.st_mode)) {
+        nError = EISDIR;
         ::close(nFd);
-        return false;
+        return g_hNoHandle;
     }
-    Close();
-    m_hFile = nFd;
-    m_bOwned = true;
-    m_nLastError = 0;
-    return true;
+    return nFd;
 }
 
-EStreamRead CStreamFile::Read(void* pBuffer, size_t nCount, int nWaitMs, size_t& nRead) {
-    nRead = 0;
-    if (m_hFile < 0) {
-        m_nLastError = EBADF;
-        return EStreamRead::Failed;
-    }
+EStreamRead CStreamFile::WaitAndRead(void* pBuffer, size_t nCount, int nWaitMs, size_t& nRead) {
     pollfd wait{m_hFile, POLLIN, 0};
     const int nReady = ::poll(&wait, 1, nWaitMs < 0 ? -1 : nWaitMs);
     if (nReady < 0 && errno != EINTR) {

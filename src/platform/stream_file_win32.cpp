@@ -7,6 +7,7 @@
 
 #include "wide_path.h"
 #include "win32_error.h"
+#include "win32_handle.h"
 
 #include <windows.h>
 
@@ -81,43 +82,11 @@ CStreamFile::CStreamFile(EStandardStream eStream) {
         ::SetConsoleMode(m_hFile, nMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
-CStreamFile::~CStreamFile() {
-    Close();
+NativeHandle CStreamFile::OpenHandleForReading(const std::string& strPath, int& nError) {
+    return OpenExistingFile(strPath, GENERIC_READ, nError);
 }
 
-void CStreamFile::Close() {
-    if (m_bOwned && m_hFile != g_hNoHandle)
-        ::CloseHandle(m_hFile);
-    m_hFile = g_hNoHandle;
-    m_bOwned = false;
-}
-
-bool CStreamFile::OpenForReading(const std::string& strPath) {
-    const std::wstring strWide = WidePath(strPath);
-    HANDLE hFile = ::CreateFileW(strWide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) {
-        m_nLastError = LastWindowsErrno();
-        // a folder cannot be opened as a file at all
-        const DWORD nAttributes = ::GetFileAttributesW(strWide.c_str());
-        if (m_nLastError == EACCES && nAttributes != INVALID_FILE_ATTRIBUTES &&
-            (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            m_nLastError = EISDIR;
-        return false;
-    }
-    Close();
-    m_hFile = hFile;
-    m_bOwned = true;
-    m_nLastError = 0;
-    return true;
-}
-
-EStreamRead CStreamFile::Read(void* pBuffer, size_t nCount, int nWaitMs, size_t& nRead) {
-    nRead = 0;
-    if (m_hFile == g_hNoHandle) {
-        m_nLastError = EBADF;
-        return EStreamRead::Failed;
-    }
+EStreamRead CStreamFile::WaitAndRead(void* pBuffer, size_t nCount, int nWaitMs, size_t& nRead) {
     auto nWant = static_cast<DWORD>(std::min<size_t>(nCount, size_t{1} << 30));
     const DWORD nType = ::GetFileType(m_hFile);
     if (nType == FILE_TYPE_PIPE) {

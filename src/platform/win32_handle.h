@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <utility>
 
 class CWinHandle {
@@ -37,7 +38,7 @@ private:
     HANDLE m_hHandle = nullptr;
 };
 
-// Reads up to nCount bytes of the file hFile from nOffset on, leaving its file position where it was (a
-// read at an offset moves the position of a handle opened for synchronous use); the bytes that arrived
-// (fewer only at the end of the file), or -1 with the errno value in nError. Defined in raw_file_win32.cpp.
-long long ReadHandleAt(HANDLE hFile, long long nOffset, void* pBuffer, size_t nCount, int& nError);
+// Opens the existing file strPath (UTF-8) with nAccess, shared with readers and writers; g_hNoHandle with the
+// errno value in nError when that fails (EISDIR for a folder, which cannot be opened as a file at all).
+// Defined in raw_file_win32.cpp.
+HANDLE OpenExistingFile(const std::string& strPath, DWORD nAccess, int& nError);

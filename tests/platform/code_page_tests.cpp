@@ -125,6 +125,33 @@ TEST(AnsiConversionTest, AConverterThatStepsOverABadCharacterDoesNotRunPastTheTe
     }
 }
 
+TEST(Utf16ConversionTest, EachSequenceThatIsNotUtf8BecomesOneReplacementOfTheLengthItsFirstByteAnnounces) {
+    struct SRow {
+        std::string strUtf8;
+        std::string strUtf16Le;
+    };
+    const SRow rows[] = {
+        {"", ""},
+        {"A\xC3\xA9", std::string("A\0\xE9\0", 4)},
+        // a character beyond the first 65536 takes two units, high surrogate first
+        {"\xF0\x9F\x98\x80", std::string("\x3D\xD8\x00\xDE", 4)},
+        // a stray continuation byte, a lead byte that starts no sequence, and C0 (an overlong lead)
+        {"\x80z", std::string("\xFD\xFFz\0", 4)},
+        {"\xF8z", std::string("\xFD\xFFz\0", 4)},
+        {"\xC0\xAF", "\xFD\xFF\xFD\xFF"},
+        // an overlong three-byte form, an encoded surrogate and a value past U+10FFFF: one each
+        {"\xE0\x80\xAFz", std::string("\xFD\xFFz\0", 4)},
+        {"\xED\xA0\x80z", std::string("\xFD\xFFz\0", 4)},
+        {"\xF4\x90\x80\x80z", std::string("\xFD\xFFz\0", 4)},
+        // a broken sequence takes the bytes its lead announces, even a valid one among them
+        {"\xE2\x28\xA1z", std::string("\xFD\xFFz\0", 4)},
+        // a sequence cut short by the end of the text takes what is left
+        {"z\xE2\x82", std::string("z\0\xFD\xFF", 4)},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Utf8ToUtf16Le(row.strUtf8), row.strUtf16Le) << testing::PrintToString(row.strUtf8);
+}
+
 TEST(LastSeparatorTest, WalksCharactersNotBytes) {
     struct SRow {
         std::string strName;
