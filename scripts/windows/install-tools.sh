@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs every Debian 12 package that cross-building UnQuelm and its dependencies for Windows x64 and
+# testing them under Wine needs. Packages already present are skipped; sudo is used when not running as root.
+set -euo pipefail
+
+packages=(
+    # the cross compilers (posix threads: std::thread and std::mutex), binutils and windres
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    # the build tools of the dependencies: CMake, autotools configure scripts, Crypto++'s GNUmakefile,
+    # libjpeg-turbo's SIMD code, and Qt's host tools of the same version
+    build-essential cmake ninja-build pkg-config make nasm perl python3 file xz-utils
+    qt6-base-dev qt6-base-dev-tools
+    # apt-get source unpacks with dpkg-source
+    dpkg-dev
+    # running the programs and their tests: 64-bit Wine, the wine command, a display for the widgets
+    wine wine64 xvfb xauth
+    # the installer and the portable archive
+    nsis zip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
