@@ -9,6 +9,9 @@
 // Sets the variable in this process's environment, or removes it when szValue is null.
 void SetEnvironmentValue(const char* szName, const char* szValue);
 
+// The variable that names the system's temporary folder: TMPDIR, on Windows TMP.
+const char* TempFolderVariable();
+
 class CScopedEnv {
 public:
     CScopedEnv(const char* szName, const char* szValue) : m_strName(szName) {

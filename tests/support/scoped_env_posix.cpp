@@ -7,3 +7,7 @@ void SetEnvironmentValue(const char* szName, const char* szValue) {
     else
         ::unsetenv(szName);
 }
+
+const char* TempFolderVariable() {
+    return "TMPDIR";
+}

@@ -8,3 +8,7 @@
 void SetEnvironmentValue(const char* szName, const char* szValue) {
     ::_putenv_s(szName, szValue != nullptr ? szValue : "");
 }
+
+const char* TempFolderVariable() {
+    return "TMP";
+}

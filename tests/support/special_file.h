@@ -11,3 +11,6 @@ std::string MakeNonRegularFile(const std::string& strPath);
 
 // The system's devices that read without end (/dev/zero); Windows has none among its files.
 std::vector<std::string> EndlessDevices();
+
+// The system's devices on which every write fails for want of room (/dev/full); Windows has none.
+std::vector<std::string> FullDevices();

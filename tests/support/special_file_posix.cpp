@@ -10,3 +10,7 @@ std::string MakeNonRegularFile(const std::string& strPath) {
 std::vector<std::string> EndlessDevices() {
     return {"/dev/zero"};
 }
+
+std::vector<std::string> FullDevices() {
+    return {"/dev/full"};
+}

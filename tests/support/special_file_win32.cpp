@@ -8,3 +8,7 @@ std::string MakeNonRegularFile(const std::string&) {
 std::vector<std::string> EndlessDevices() {
     return {};
 }
+
+std::vector<std::string> FullDevices() {
+    return {};
+}
