@@ -35,7 +35,7 @@ command -v "$host-g++-posix" >/dev/null || die "no $host-g++-posix: run scripts/
 ensure_deb_src
 
 key_text=$(
-    for p in "${packages[@]}"; do echo "$p $(source_version "$p")"; done
+    candidate_versions "${packages[@]}"
     toolchain_identity
     (cd "$windows_dir" && sha256sum build-deps.sh common.sh smoke-test.sh)
 )
@@ -69,7 +69,7 @@ fi
 remove_stale_builds "$key"
 work="$cache_root/.work-$key"
 staging="$cache_root/.staging-$key"
-rm -rf "$staging" "$work/build" "$work/log"
+rm -rf "$staging" "$work"
 mkdir -p "$work/log" "$work/build" "$staging"
 total_start=$(date +%s)
 say "building the dependencies into $staging, work folder $work"

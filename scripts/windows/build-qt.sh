@@ -22,7 +22,7 @@ host_qt_cmake=/usr/lib/$multiarch/cmake
 [ -d "$host_qt_cmake/Qt6HostInfo" ] || die "no $host_qt_cmake/Qt6HostInfo"
 ensure_deb_src
 
-qt_version=$(source_version qt6-base)
+qt_version=$(candidate_versions qt6-base | cut -d' ' -f2)
 [ "${qt_version%%+*}" = "${host_qt%%+*}" ] ||
     die "the source package qt6-base $qt_version is not the build machine's Qt $host_qt"
 
@@ -58,7 +58,7 @@ fi
 remove_stale_builds "$key"
 work="$cache_root/.work-$key"
 staging="$cache_root/.staging-$key"
-rm -rf "$staging" "$work/build" "$work/log"
+rm -rf "$staging" "$work"
 mkdir -p "$work/log" "$work/build" "$staging"
 total_start=$(date +%s)
 say "building Qt into $staging, work folder $work"

@@ -111,14 +111,9 @@ derive_deb_src_lines() {
 }
 
 # Adds the derived deb-src lines in a file of their own when no deb-src is configured, and refreshes
-# the package lists then, or when the source lists were never fetched.
+# the package lists then.
 ensure_deb_src() {
-    if deb_src_configured; then
-        if [ -z "$(apt-get source --print-uris -qq zlib 2>/dev/null)" ]; then
-            "${sudo_cmd[@]}" apt-get update -q >&2
-        fi
-        return 0
-    fi
+    deb_src_configured && return 0
     local lines list=/etc/apt/sources.list.d/unquelm-deb-src.list
     lines=$(derive_deb_src_lines)
     [ -n "$lines" ] || die "no Debian archive entry found in the apt sources to derive a deb-src line from"
@@ -129,14 +124,23 @@ ensure_deb_src() {
     "${sudo_cmd[@]}" apt-get update -q >&2
 }
 
-# The version apt-get source would fetch for a source package (the candidate among the deb-src entries),
-# without its epoch, as in the .dsc file's name.
-source_version() {
-    local dsc
-    dsc=$(apt-get source --print-uris -qq "$1" 2>/dev/null | awk '{ print $2 }' | grep '\.dsc$' | head -1)
-    [ -n "$dsc" ] || die "apt-get source knows no source package $1"
-    dsc=${dsc%.dsc}
-    echo "${dsc#*_}"
+# "NAME VERSION" for each source package named, in order: the version apt-get source would fetch (the
+# candidate among the deb-src entries), without its epoch, as in the .dsc file's name. One apt call for
+# all, since it is most of what a cached run costs; the package lists are fetched once when they lack one.
+candidate_versions() {
+    local out
+    out=$(_candidate_versions "$@") || {
+        "${sudo_cmd[@]}" apt-get update -q >&2
+        out=$(_candidate_versions "$@") || die "apt-get source knows not all of: $*"
+    }
+    echo "$out"
+}
+_candidate_versions() {
+    apt-get source --print-uris -qq "$@" 2>/dev/null | awk -v names="$*" '
+        $2 ~ /\.dsc$/ { dsc = $2; sub(/\.dsc$/, "", dsc); i = index(dsc, "_")
+                         version[substr(dsc, 1, i - 1)] = substr(dsc, i + 1) }
+        END { n = split(names, name, " ")
+              for (k = 1; k <= n; k++) { if (!(name[k] in version)) exit 1; print name[k], version[name[k]] } }'
 }
 
 # The versions of a source package that the deb-src entries offer, newest first.
@@ -154,7 +158,7 @@ source_versions() {
     printf '%s\n' "${sorted[@]}"
 }
 
-# Unpacks a source package into $work/src/NAME once and prints the unpacked folder. The newest version
+# Unpacks a source package into $work/src/NAME and prints the unpacked folder. The newest version
 # comes first; when a mirror cannot serve its files (some serve the security suite's binaries only),
 # the next older version is taken and the fallback is said and recorded in $work/log/versions.txt.
 fetch_source() {
