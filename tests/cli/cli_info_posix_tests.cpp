@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// unquelm-cli info where POSIX systems have their own ways: FIFOs, file modes, symbolic links and names
-// that are no UTF-8 in a folder walked recursively.
+// unquelm-cli info where POSIX systems have their own ways: FIFOs, file modes, symbolic links, names with
+// a line end in them and names that are no UTF-8.
 #include "cli_capture.h"
 #include "cli_command.h"
+#include "info_command.h"
 #include "report_lines.h"
 
 #include "payload_writer.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +69,33 @@ TEST(CliInfoTest, JsonLinesOverAFolderKeepTheOrderAndReportEveryFile) {
     }
     EXPECT_TRUE(Has(lines[4], "\"path_hex\": \"" + strHex + "\", \"status\": \"ok\"")) << lines[4];
     EXPECT_EQ(result.strErr, "");
+}
+
+TEST(CliInfoTest, ManyPathsFromAListInOrder) {
+    CTempDir dir;
+    std::string strImage = TestDataPath("image.png");
+    std::string strMissing = dir.File("missing.png");
+    std::string strCarrier = dir.File("with\nline end.png");
+    CPayloadWriter::FromImageFile(strImage).AddFile("z", "z").WriteTo(strCarrier);
+
+    // NUL-separated on standard input, after the paths given
+    std::istringstream in(strCarrier + std::string(1, '\0') + strMissing + std::string(1, '\0'));
+    CInfoCommand command(in);
+    std::ostringstream out, err;
+    int nExit = command.Run({"--json", "-0", "--files-from", "-", strImage}, out, err);
+    EXPECT_EQ(nExit, 4);
+    std::vector<std::string> lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 3u) << out.str();
+    EXPECT_TRUE(Has(lines[0], "\"path\": \"" + strImage + "\", \"status\": \"ok\""));
+    EXPECT_TRUE(Has(lines[1], "with\\nline end.png\", \"status\": \"ok\"")) << lines[1];
+    EXPECT_TRUE(Has(lines[2], "\"status\": \"unreadable\", \"error\": \"not a readable image: No such file"));
+
+    // the text form: failures are lines on stderr with the name escaped
+    SCliResult result = RunCapture({"info", strCarrier, strMissing, dir.Path().string()});
+    EXPECT_EQ(result.nExit, 4);
+    EXPECT_TRUE(result.strOut.starts_with("File   : " + dir.File("with\\x0Aline end.png") + "\n")) << result.strOut;
+    EXPECT_EQ(result.strErr, "unquelm-cli: " + strMissing + ": not a readable image: No such file or directory\n" +
+                                 "unquelm-cli: " + dir.Path().string() + ": not a readable image: Is a directory\n");
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(OutputsTest, TwoRunsIntoOneFolderEachLeaveWholeFilesOfOneRun) {
         EXPECT_TRUE(strResult == strFirst || strResult == strSecond) << "trial " << nTrial;
         EXPECT_EQ(Names(Target()), std::set<std::string>{"same.bin"});
     }
-    EXPECT_TRUE(m_messages.Messages().empty());
+    EXPECT_TRUE(m_messages.Messages().empty()) << testing::PrintToString(m_messages.Texts());
 }
 
 // DES that spoils the key check of every chunk starting with '!', so that chunk does not decrypt.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Compressed extraction where POSIX systems have their own ways: symbolic links any user makes, a small
-// file system mounted for a test, and the temporary folder and code page read from the environment.
+// Compressed extraction where POSIX systems have their own ways: a temporary archive without a name (on
+// Windows it keeps its name until it is closed, and is deleted then), symbolic links any user makes, a
+// small file system mounted for a test, and the temporary folder and code page read from the environment.
 #include "extraction_fixture.h"
 #include "run_error.h"
 #include "scoped_env.h"
@@ -145,6 +146,22 @@ TEST_F(ZipExtractionTest, AnEntryLargerThanTheFreeSpaceFailsBeforeAnyOfItIsWritt
     ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
     EXPECT_EQ(m_project.m_arrRunFiles[1].nWritten, 4 << 20);
     EXPECT_TRUE(Names(Target()).empty());
+}
+
+TEST_F(ZipExtractionTest, TheTemporaryArchiveHasNoNameWhileItIsUnpacked) {
+    Prepare(ZipPayload(Image(), {{"a.txt", "a", false}, {"b.txt", "b", false}}));
+    int nPumps = 0;
+    m_window.SetOnPump([&] {
+        // the decrypted archive is open but has no path that another program or a crash could leave
+        EXPECT_TRUE(Names(TempFolderPath()).empty());
+        ++nPumps;
+    });
+
+    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
+
+    EXPECT_EQ(nPumps, 3);
+    EXPECT_EQ(ReadFileBytes(Out("b.txt")), "b");
+    EXPECT_TRUE(Names(TempFolderPath()).empty());
 }
 
 } // namespace

@@ -74,22 +74,6 @@ TEST_F(ZipExtractionTest, UnpacksFilesUnderTheirFoldersAndPostsOncePerEntry) {
     EXPECT_TRUE(Names(TempFolderPath()).empty());
 }
 
-TEST_F(ZipExtractionTest, TheTemporaryArchiveHasNoNameWhileItIsUnpacked) {
-    Prepare(ZipPayload(Image(), {{"a.txt", "a", false}, {"b.txt", "b", false}}));
-    int nPumps = 0;
-    m_window.SetOnPump([&] {
-        // the decrypted archive is open but has no path that another program or a crash could leave
-        EXPECT_TRUE(Names(TempFolderPath()).empty());
-        ++nPumps;
-    });
-
-    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
-
-    EXPECT_EQ(nPumps, 3);
-    EXPECT_EQ(ReadFileBytes(Out("b.txt")), "b");
-    EXPECT_TRUE(Names(TempFolderPath()).empty());
-}
-
 TEST_F(ZipExtractionTest, EntriesThatWouldLeaveTheTargetAreSkipped) {
     std::vector<SZipEntry> entries = {{"../escape.txt", "x", false},     {"/absolute.txt", "x", false},
                                       {"C:/drive.txt", "x", false},      {"c:relative.txt", "x", false},

@@ -505,10 +505,13 @@ namespace {
 
 TEST(ImageCodecLoaderTest, AModuleThatCannotBeLoadedMakesEveryReadFailAsNoImage) {
     CTempDir dir;
-    WriteFileBytes(dir.File("unquelm-imaging.so"), "not a shared object\n");
+    // the module's own file name on this system (unquelm-imaging.so, unquelm-imaging.dll)
+    const std::string strModule = UNQUELM_IMAGING_MODULE_NAME;
+    WriteFileBytes(dir.File(strModule), "not a shared object\n");
+    const std::string strMissing = "the image library cannot be loaded: " + strModule + " is missing";
     const std::pair<std::string, const char*> rows[] = {
-        {dir.File("missing/unquelm-imaging.so"), "the image library cannot be loaded: unquelm-imaging.so is missing"},
-        {dir.File("unquelm-imaging.so"), nullptr},
+        {dir.File("missing/" + strModule), strMissing.c_str()},
+        {dir.File(strModule), nullptr},
     };
     for (const auto& [strModule, szDetail] : rows) {
         CImageCodecLoader loader({strModule});

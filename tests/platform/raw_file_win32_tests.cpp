@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Raw files where Windows has its own ways: the handles a file holds.
+// Raw files where Windows has its own ways: the handle a file holds, seen by whether the file can be
+// opened by no one else at the same time.
 #include "raw_file.h"
 
 #include "payload_writer.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -13,36 +15,43 @@
 
 namespace {
 
-// The number of handles the process has open.
-DWORD OpenHandles() {
-    DWORD nCount = 0;
-    ::GetProcessHandleCount(::GetCurrentProcess(), &nCount);
-    return nCount;
+// True when some handle has the file open: an open that shares nothing then fails.
+bool IsOpenSomewhere(const std::string& strPath) {
+    HANDLE hFile = ::CreateFileW(PathOf(strPath).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(hFile);
+    return false;
 }
 
 } // namespace
 
 TEST(RawFileTest, ClosesWhenMovedAndDestroyed) {
     CTempDir dir;
-    WriteFileBytes(dir.File("f.bin"), "abc");
-    const DWORD nBefore = OpenHandles();
+    const std::string strFirst = dir.File("first.bin");
+    const std::string strSecond = dir.File("second.bin");
+    WriteFileBytes(strFirst, "abc");
+    WriteFileBytes(strSecond, "def");
     {
         CRawFile first;
-        ASSERT_TRUE(first.OpenForReading(dir.File("f.bin")));
-        const DWORD nOpen = OpenHandles();
-        ASSERT_GT(nOpen, nBefore);
+        ASSERT_TRUE(first.OpenForReading(strFirst));
+        EXPECT_TRUE(IsOpenSomewhere(strFirst));
         CRawFile second(std::move(first));
         EXPECT_FALSE(first.IsOpen());
         EXPECT_TRUE(second.IsOpen());
-        EXPECT_EQ(OpenHandles(), nOpen) << "the move hands the one handle on";
+        EXPECT_TRUE(IsOpenSomewhere(strFirst)) << "the move hands the one handle on";
         second.Close();
         EXPECT_FALSE(second.IsOpen());
-        EXPECT_EQ(OpenHandles(), nBefore);
-        ASSERT_TRUE(second.OpenForReading(dir.File("f.bin")));
+        EXPECT_FALSE(IsOpenSomewhere(strFirst));
+        ASSERT_TRUE(second.OpenForReading(strFirst));
         CRawFile third;
-        ASSERT_TRUE(third.OpenForReading(dir.File("f.bin")));
+        ASSERT_TRUE(third.OpenForReading(strSecond));
         third = std::move(second);
-        EXPECT_EQ(OpenHandles(), nOpen) << "assignment closes what the target held";
+        EXPECT_FALSE(IsOpenSomewhere(strSecond)) << "assignment closes what the target held";
+        EXPECT_TRUE(IsOpenSomewhere(strFirst));
+        char aBuffer[3] = {};
+        EXPECT_TRUE(third.ReadExact(aBuffer, 3));
+        EXPECT_EQ(std::string(aBuffer, 3), "abc");
     }
-    EXPECT_EQ(OpenHandles(), nBefore) << "destruction closes the file";
+    EXPECT_FALSE(IsOpenSomewhere(strFirst)) << "destruction closes the file";
 }

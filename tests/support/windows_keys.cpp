@@ -28,7 +28,9 @@ CWindowsKeys::CWindowsKeys()
 }
 
 std::string CWindowsKeys::MasterKeyPath(int nMode) const {
-    return nMode == 4 ? SystemFolder() + "/" + m_strMachineGuid : UserFolder() + "/" + m_strUserGuid;
+    // joined as the key store joins the names it finds below a folder
+    return nMode == 4 ? (fs::path(SystemFolder()) / m_strMachineGuid).string()
+                      : (fs::path(UserFolder()) / m_strUserGuid).string();
 }
 
 std::string CWindowsKeys::DpapiSystemHex() const {
