@@ -564,3 +564,44 @@ void RemoveFileQuietly(const std::string& strPath) {
     if (!strPath.empty())
         ::DeleteFileW(WidePath(strPath).c_str());
 }
+
+namespace {
+
+// Makes the folder strFolder (a long-form path), its missing parents first; 0 or the errno value.
+int MakeWideFolder(const std::wstring& strFolder) {
+    // a drive (\\?\C:) is there or not; it is never made
+    if (strFolder.size() == 6 && strFolder.compare(0, 4, L"\\\\?\\") == 0 && strFolder[5] == L':') {
+        const DWORD nAttributes = ::GetFileAttributesW((strFolder + L"\\").c_str());
+        return nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOENT;
+    }
+    if (::CreateDirectoryW(strFolder.c_str(), nullptr))
+        return 0;
+    DWORD nCode = ::GetLastError();
+    if (nCode == ERROR_PATH_NOT_FOUND) {
+        const auto nSeparator = strFolder.find_last_of(L'\\');
+        // the root of a drive or share is never made
+        if (nSeparator == std::wstring::npos || nSeparator + 1 >= strFolder.size() ||
+            strFolder.compare(0, nSeparator + 1, L"\\\\?\\") == 0)
+            return ENOENT;
+        if (const int nParent = MakeWideFolder(strFolder.substr(0, nSeparator)))
+            return nParent;
+        if (::CreateDirectoryW(strFolder.c_str(), nullptr))
+            return 0;
+        nCode = ::GetLastError();
+    }
+    // a folder made meanwhile, or the root of a drive, is as good as one made here
+    const DWORD nAttributes = ::GetFileAttributesW(strFolder.c_str());
+    if (nAttributes != INVALID_FILE_ATTRIBUTES)
+        return (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
+    return ErrnoOfWindowsError(nCode);
+}
+
+} // namespace
+
+bool MakeFolderWithParents(const std::string& strPath, int& nError) {
+    std::wstring strWide = WidePath(strPath);
+    while (strWide.size() > 1 && strWide.back() == L'\\')
+        strWide.pop_back();
+    nError = strWide.empty() ? ENOENT : MakeWideFolder(strWide);
+    return nError == 0;
+}

@@ -33,16 +33,18 @@ bool IsConsole(HANDLE hFile) {
 }
 
 // Waits up to nWaitMs (-1: for ever) for bytes in the pipe; false with nError when the pipe failed,
-// nAvailable 0 when the wait ran out, and bEnd when the writer closed it.
-bool WaitForPipe(HANDLE hPipe, int nWaitMs, DWORD& nAvailable, bool& bEnd, int& nError) {
+// nAvailable 0 when the wait ran out, and bEnd when the writer closed it. A pipe that cannot be asked
+// (Wine's stand-in for a Unix pipe) says bUnasked: it is read as it comes, without a time limit.
+bool WaitForPipe(HANDLE hPipe, int nWaitMs, DWORD& nAvailable, bool& bEnd, bool& bUnasked, int& nError) {
     const ULONGLONG nStart = ::GetTickCount64();
     for (;;) {
         nAvailable = 0;
         if (!::PeekNamedPipe(hPipe, nullptr, 0, nullptr, &nAvailable, nullptr)) {
             const DWORD nCode = ::GetLastError();
             bEnd = nCode == ERROR_BROKEN_PIPE || nCode == ERROR_PIPE_NOT_CONNECTED;
-            nError = bEnd ? 0 : ErrnoOfWindowsError(nCode);
-            return bEnd;
+            bUnasked = nCode == ERROR_NOT_SUPPORTED || nCode == ERROR_INVALID_FUNCTION;
+            nError = bEnd || bUnasked ? 0 : ErrnoOfWindowsError(nCode);
+            return bEnd || bUnasked;
         }
         if (nAvailable > 0)
             return true;
@@ -121,14 +123,16 @@ EStreamRead CStreamFile::Read(void* pBuffer, size_t nCount, int nWaitMs, size_t&
     if (nType == FILE_TYPE_PIPE) {
         DWORD nAvailable = 0;
         bool bEnd = false;
-        if (!WaitForPipe(m_hFile, nWaitMs, nAvailable, bEnd, m_nLastError))
+        bool bUnasked = false;
+        if (!WaitForPipe(m_hFile, nWaitMs, nAvailable, bEnd, bUnasked, m_nLastError))
             return EStreamRead::Failed;
         if (bEnd)
             return EStreamRead::End;
-        if (nAvailable == 0)
+        if (!bUnasked && nAvailable == 0)
             return EStreamRead::Waiting;
         // no more than waits in the pipe, so the read does not block
-        nWant = std::min(nWant, nAvailable);
+        if (!bUnasked)
+            nWant = std::min(nWant, nAvailable);
     } else if (nType == FILE_TYPE_CHAR && IsConsole(m_hFile)) {
         const DWORD nWaited = ::WaitForSingleObject(m_hFile, nWaitMs < 0 ? INFINITE : static_cast<DWORD>(nWaitMs));
         if (nWaited == WAIT_FAILED) {
