@@ -28,9 +28,7 @@ CWindowsKeys::CWindowsKeys()
 }
 
 std::string CWindowsKeys::MasterKeyPath(int nMode) const {
-    // joined as the key store joins the names it finds below a folder
-    return nMode == 4 ? (fs::path(SystemFolder()) / m_strMachineGuid).string()
-                      : (fs::path(UserFolder()) / m_strUserGuid).string();
+    return nMode == 4 ? SystemFolder() + "/" + m_strMachineGuid : UserFolder() + "/" + m_strUserGuid;
 }
 
 std::string CWindowsKeys::DpapiSystemHex() const {
