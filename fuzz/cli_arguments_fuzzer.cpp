@@ -9,10 +9,10 @@
 // the others are the arguments.
 //
 // The command runs inside a fresh work folder with no terminal (no prompt can be reached); every
-// argument is made a name inside it ('/' and ".." are taken out), and the list of --files-from is
-// standard input or the password file, its paths made names too. Aborts when anything is written
-// beside the work folder, a temporary file is left, or info, test, help or an unknown command changes
-// the work folder.
+// argument is made a name inside it ('/' and ".." are taken out, on Windows the backslash and ':' too),
+// and the list of --files-from is standard input or the password file, its paths made names too. Aborts
+// when anything is written beside the work folder, a temporary file is left, or info, test, help or an
+// unknown command changes the work folder.
 #include "fuzz_reports.h"
 
 #include "clean_command.h"
@@ -21,20 +21,23 @@
 #include "info_command.h"
 #include "test_command.h"
 
+#include "file_name_rules.h"
+
 #include "payload_writer.h"
 #include "protector.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -75,10 +78,13 @@ std::array<std::string, 8> MakeCarriers() {
     return carriers;
 }
 
-// A name inside the current folder: no separator and no "..", so nothing can lead out of it.
+// A name inside the current folder: no separator and no "..", so nothing can lead out of it. On
+// Windows a backslash separates too, and a colon names a drive or a stream.
 std::string InsideName(std::string strText) {
+    const bool bWindows = FileSystemNameRules() == ENameRules::Windows;
     for (size_t i = 0; i < strText.size(); ++i)
-        if (strText[i] == '/' || (i > 0 && strText[i] == '.' && strText[i - 1] == '.'))
+        if (strText[i] == '/' || (i > 0 && strText[i] == '.' && strText[i - 1] == '.') ||
+            (bWindows && (strText[i] == '\\' || strText[i] == ':')))
             strText[i] = '_';
     return strText;
 }
@@ -106,12 +112,17 @@ std::map<std::string, std::string> Snapshot(const std::string& strFolder) {
 class CCliWorkFolder {
 public:
     CCliWorkFolder() {
-        std::string strTemplate = (std::filesystem::temp_directory_path() / "unquelm-cli-fuzz-XXXXXX").string();
-        if (::mkdtemp(strTemplate.data()) == nullptr)
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int nTry = 0; nTry < 100 && m_strRoot.empty(); ++nTry) {
+            const std::filesystem::path folder = base / ("unquelm-cli-fuzz-" + std::to_string(random()));
+            if (std::filesystem::create_directory(folder))
+                m_strRoot = Utf8Of(folder);
+        }
+        if (m_strRoot.empty())
             std::abort();
-        m_strRoot = strTemplate;
         std::filesystem::create_directory(Temp());
-        ::setenv("TMPDIR", Temp().c_str(), 1);
+        SetEnvironmentValue(TempFolderVariable(), Temp().c_str());
     }
     ~CCliWorkFolder() {
         std::error_code error;
@@ -154,20 +165,15 @@ private:
 // Runs inside the folder and comes back, so that relative names are the folder's.
 class CInFolder {
 public:
-    explicit CInFolder(const std::string& strFolder) : m_nPrevious(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (m_nPrevious < 0 || ::chdir(strFolder.c_str()) != 0)
-            std::abort();
+    explicit CInFolder(const std::string& strFolder) : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(PathOf(strFolder));
     }
-    ~CInFolder() {
-        if (::fchdir(m_nPrevious) != 0)
-            std::abort();
-        ::close(m_nPrevious);
-    }
+    ~CInFolder() { std::filesystem::current_path(m_previous); }
     CInFolder(const CInFolder&) = delete;
     CInFolder& operator=(const CInFolder&) = delete;
 
 private:
-    int m_nPrevious;
+    std::filesystem::path m_previous;
 };
 
 } // namespace

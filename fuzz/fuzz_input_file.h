@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// An in-memory file that fuzz targets fill with each input, so the code under test can open it by path.
+// A file that fuzz targets fill with each input, so the code under test can open it by path: in memory
+// only where the system has such files (fuzz_input_file_posix.cpp), else in the temporary folder
+// (fuzz_input_file_win32.cpp).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,6 @@ public:
     const std::string& Path() const { return m_strPath; }
 
 private:
-    int m_nFd;
+    int m_nFd; // the file in memory, where there is one
     std::string m_strPath;
 };

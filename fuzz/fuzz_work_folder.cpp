@@ -1,18 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "fuzz_work_folder.h"
 
+#include "scoped_env.h"
+#include "test_paths.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 CFuzzWorkFolder::CFuzzWorkFolder() {
-    std::string strTemplate = (std::filesystem::temp_directory_path() / "unquelm-fuzz-XXXXXX").string();
-    if (::mkdtemp(strTemplate.data()) == nullptr)
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int nTry = 0; nTry < 100 && m_strRoot.empty(); ++nTry) {
+        const std::filesystem::path folder = base / ("unquelm-fuzz-" + std::to_string(random()));
+        if (std::filesystem::create_directory(folder))
+            m_strRoot = Utf8Of(folder);
+    }
+    if (m_strRoot.empty())
         std::abort();
-    m_strRoot = strTemplate;
     std::filesystem::create_directory(m_strRoot + "/out");
     std::filesystem::create_directory(m_strRoot + "/tmp");
-    ::setenv("TMPDIR", (m_strRoot + "/tmp").c_str(), 1);
+    SetEnvironmentValue(TempFolderVariable(), (m_strRoot + "/tmp").c_str());
 }
 
 CFuzzWorkFolder::~CFuzzWorkFolder() {
@@ -28,7 +37,7 @@ void CFuzzWorkFolder::CheckAndClear() const {
     for (const auto& entry : std::filesystem::directory_iterator(m_strRoot)) {
         std::string strName = entry.path().filename().string();
         if (strName != "out" && strName != "tmp") {
-            std::fprintf(stderr, "written outside the target folder: %s\n", entry.path().c_str());
+            std::fprintf(stderr, "written outside the target folder: %s\n", entry.path().string().c_str());
             std::abort();
         }
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A private folder for fuzz targets that write files: a target folder inside it for the run, and a
-// temporary folder that the run uses through TMPDIR. Checks after each input that nothing was
-// written beside the target folder and no temporary file was left, then empties both.
+// temporary folder that the run uses through TMPDIR (TMP on Windows). Checks after each input that
+// nothing was written beside the target folder and no temporary file was left, then empties both.
 #pragma once
 
 #include <string>

@@ -8,20 +8,20 @@
 #include "progress_window.h"
 #include "test_command.h"
 
+#include "child_process.h"
 #include "fake_data_protection.h"
 #include "payload_writer.h"
 #include "protector.h"
 #include "recording_message_box.h"
+#include "scoped_env.h"
+#include "special_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <tuple>
 
 namespace {
@@ -142,7 +142,8 @@ TEST_F(CliExtractTest, EachFailureHasItsExitCodeAndOneLine) {
     Writer().AddFile("a.txt", "alpha").WriteTo(strGood);
     std::string strEmpty = m_dir.File("empty.png");
     Writer().WriteTo(strEmpty);
-    ASSERT_EQ(::mkfifo(m_dir.File("fifo").c_str(), 0600), 0);
+    const std::string strSpecial = MakeNonRegularFile(m_dir.File("fifo"));
+    ASSERT_FALSE(strSpecial.empty());
     WriteFileBytes(m_dir.File("pw"), "wrong\n");
 
     struct SCase {
@@ -157,7 +158,7 @@ TEST_F(CliExtractTest, EachFailureHasItsExitCodeAndOneLine) {
          3,
          strEmpty + ": no hidden files in this image: the payload lists no files"},
         {{"test", m_dir.File("none.png")}, 4, m_dir.File("none.png") + ": not a readable image: No such file"},
-        {{"extract", m_dir.File("fifo"), "-o", Out("")}, 4, m_dir.File("fifo") + ": not a readable image: not a"},
+        {{"extract", strSpecial, "-o", Out("")}, 4, strSpecial + ": not a readable image: not a"},
         {{"clean", m_dir.File("out")}, 4, m_dir.File("out") + ": not a readable image: Is a directory"},
         {{"extract", strWrong, "-o", Out(""), "--password-file", m_dir.File("pw")}, 5, strWrong + ": wrong password"},
         {{"test", strCut}, 6, strCut + ": the hidden files are damaged"},
@@ -303,9 +304,9 @@ protected:
 
     void SetUp() override {
         CliExtractTest::SetUp();
-        setenv("LC_ALL", "en_US.UTF-8", 1);
+        SetEnvironmentValue("LC_ALL", "en_US.UTF-8");
     }
-    void TearDown() override { unsetenv("LC_ALL"); }
+    void TearDown() override { SetEnvironmentValue("LC_ALL", nullptr); }
 
     CFakeDataProtection m_service;
     std::unique_ptr<CProtector> m_pProvider;
@@ -373,14 +374,15 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, CliProtectedTest, testing::Values(1, 2, 3, 4
 TEST_F(CliExtractTest, TheProgramReadsThePasswordFromAPipe) {
     std::unique_ptr<CProtector> pAes(CreateProtector(2));
     std::string strImage = Carrier(Writer().SetMode(2).SetProtector(pAes.get(), "secret").AddFile("a.txt", "alpha"));
-    std::string strCommand = std::string("'") + UNQUELM_CLI_PATH + "' extract '" + strImage + "' -o '" +
-                             m_dir.File("out") + "' --password-stdin 2>'" + m_dir.File("err") + "' >/dev/null";
-    FILE* pPipe = ::popen(strCommand.c_str(), "w");
-    ASSERT_NE(pPipe, nullptr);
-    std::fputs("secret\n", pPipe);
-    int nStatus = ::pclose(pPipe);
-    ASSERT_TRUE(WIFEXITED(nStatus));
-    EXPECT_EQ(WEXITSTATUS(nStatus), 0) << ReadFileBytes(m_dir.File("err"));
+    SChildSetup setup;
+    setup.eInput = EChildStream::Pipe;
+    setup.eOutput = EChildStream::Null;
+    CChildProcess child(UNQUELM_CLI_PATH, {"extract", strImage, "-o", m_dir.File("out"), "--password-stdin"},
+                        m_dir.File("err"), setup);
+    ASSERT_TRUE(child.Started());
+    EXPECT_TRUE(child.WriteInput("secret\n"));
+    child.CloseInput();
+    EXPECT_EQ(child.Wait(), 0) << child.Err();
     EXPECT_EQ(ReadFileBytes(Out("a.txt")), "alpha");
     // not a terminal: plain progress lines
     EXPECT_EQ(ReadFileBytes(m_dir.File("err")), "UnQuelming Starting\nUnQuelming 1 file of 1 files\n");

@@ -1,59 +1,33 @@
 // SPDX-License-Identifier: MIT
 // unquelm-cli test and the extract options: hashes without writing, keeping existing files, kept
-// stored folders with hostile names, outputs written twice, the manifest, and the program ended by a
-// signal in the middle of a zip extraction or test.
+// stored folders with hostile names, outputs written twice, the manifest. The program ended by a
+// signal in the middle of a zip extraction or test is in cli_run_posix_tests.cpp.
 #include "cli_capture.h"
 #include "cli_command.h"
+#include "cli_run_fixture.h"
 #include "file_name_rules.h"
 #include "json_writer.h"
 
 #include "payload_writer.h"
 #include "protector.h"
+#include "scoped_env.h"
+#include "system_sha256.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <random>
-#include <signal.h>
-#include <sys/wait.h>
-#include <thread>
-#include <tuple>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
-// The SHA-256 of bytes, by the system's own tool.
+// The SHA-256 of bytes, by the system's own means.
 std::string Sha256Of(const std::string& strBytes, const CTempDir& dir) {
     WriteFileBytes(dir.File("hash-input"), strBytes);
-    std::string strCommand = "sha256sum '" + dir.File("hash-input") + "'";
-    FILE* pPipe = ::popen(strCommand.c_str(), "r");
-    char szHash[65] = "";
-    if (pPipe != nullptr) {
-        if (std::fread(szHash, 1, 64, pPipe) != 64)
-            szHash[0] = '\0';
-        ::pclose(pPipe);
-    }
-    return szHash;
+    return SystemSha256OfFile(dir.File("hash-input"));
 }
-
-class CliRunTest : public testing::Test {
-protected:
-    static CPayloadWriter Writer() { return CPayloadWriter::FromImageFile(TestDataPath("image.png")); }
-    std::string Carrier(const CPayloadWriter& writer) {
-        writer.WriteTo(m_dir.File("c.png"));
-        return m_dir.File("c.png");
-    }
-    std::string Out(const std::string& strName = {}) const { return m_dir.File("out") + "/" + strName; }
-
-    CTempDir m_dir;
-};
 
 TEST_F(CliRunTest, TestHashesEveryFileAndWritesNothing) {
     const std::string strOne = "alpha";
@@ -67,10 +41,9 @@ TEST_F(CliRunTest, TestHashesEveryFileAndWritesNothing) {
         std::string strCarrier = ReadFileBytes(strImage);
         std::string strTemp = m_dir.File("tmp");
         std::filesystem::create_directory(strTemp);
-        setenv("TMPDIR", strTemp.c_str(), 1);
+        CScopedEnv temp(TempFolderVariable(), strTemp.c_str());
         SCliResult result = RunCapture({"test", strImage, "-q"});
         SCliResult json = RunCapture({"test", "--json", strImage});
-        unsetenv("TMPDIR");
         EXPECT_EQ(result.nExit, 0) << result.strErr;
         EXPECT_EQ(result.strOut,
                   Sha256Of(strOne, m_dir) + "  5  d\\one.txt\n" + Sha256Of(strTwo, m_dir) + "  70000  two.bin\n");
@@ -120,16 +93,20 @@ TEST_F(CliRunTest, NoClobberKeepsExistingFilesAndReportsThem) {
 TEST_F(CliRunTest, KeepPathsStaysBelowTheTargetWhateverTheStoredNames) {
     std::filesystem::create_directories(Out());
     std::filesystem::create_directory(m_dir.File("outside"));
-    std::filesystem::create_directory_symlink(m_dir.File("outside"), Out("link"));
+    // a link in the target, where the system lets a user make one
+    std::error_code linkError;
+    std::filesystem::create_directory_symlink(m_dir.File("outside"), Out("link"), linkError);
+    const bool bLink = !linkError;
     CPayloadWriter writer = Writer();
     writer.AddFile("sub\\dir\\ok.txt", "ok")
         .AddFile("sub/./two.txt", "two")
         .AddFile("..\\escape.txt", "e1")
         .AddFile("\\rooted.txt", "e2")
         .AddFile("C:\\drive.txt", "e3")
-        .AddFile("sub\\..\\..\\climb.txt", "e4")
-        .AddFile("link\\through.txt", "e5")
-        .AddFile("last.txt", "last");
+        .AddFile("sub\\..\\..\\climb.txt", "e4");
+    if (bLink)
+        writer.AddFile("link\\through.txt", "e5");
+    writer.AddFile("last.txt", "last");
     std::string strImage = Carrier(writer);
     SCliResult result = RunCapture({"extract", strImage, "-o", Out(), "--keep-paths", "-q"});
     EXPECT_EQ(result.nExit, 0) << result.strErr;
@@ -139,15 +116,19 @@ TEST_F(CliRunTest, KeepPathsStaysBelowTheTargetWhateverTheStoredNames) {
     EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("outside")));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.Path()))
-        names.push_back(entry.path().lexically_relative(m_dir.Path()).string());
+        names.push_back(entry.path().lexically_relative(m_dir.Path()).generic_string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"c.png", "out", "out/last.txt", "out/link", "out/sub", "out/sub/dir",
-                                               "out/sub/dir/ok.txt", "out/sub/two.txt", "outside"}));
-    for (const char* szName :
-         {"..\\escape.txt", "\\rooted.txt", "C:\\drive.txt", "sub\\..\\..\\climb.txt", "link\\through.txt"})
-        EXPECT_NE(result.strErr.find(std::string("unquelm-cli: ") + szName + ": skipped: its stored path leads"),
-                  std::string::npos)
-            << szName << "\n"
+    std::vector<std::string> expected = {
+        "c.png", "out", "out/last.txt", "out/sub", "out/sub/dir", "out/sub/dir/ok.txt", "out/sub/two.txt", "outside"};
+    if (bLink)
+        expected.insert(expected.begin() + 3, "out/link");
+    EXPECT_EQ(names, expected);
+    std::vector<std::string> skipped = {"..\\escape.txt", "\\rooted.txt", "C:\\drive.txt", "sub\\..\\..\\climb.txt"};
+    if (bLink)
+        skipped.push_back("link\\through.txt");
+    for (const std::string& strName : skipped)
+        EXPECT_NE(result.strErr.find("unquelm-cli: " + strName + ": skipped: its stored path leads"), std::string::npos)
+            << strName << "\n"
             << result.strErr;
 }
 
@@ -156,7 +137,10 @@ TEST_F(CliRunTest, KeepPathsStaysBelowTheTargetWhateverTheStoredNames) {
 TEST_F(CliRunTest, FilesLeftOutForTheirNamesAreReportedAndTheRunGoesOn) {
     std::filesystem::create_directories(Out());
     std::filesystem::create_directory(m_dir.File("outside"));
-    std::filesystem::create_directory_symlink(m_dir.File("outside"), Out("linked"));
+    // a link in the target, where the system lets a user make one
+    std::error_code linkError;
+    std::filesystem::create_directory_symlink(m_dir.File("outside"), Out("linked"), linkError);
+    const bool bLink = !linkError;
     const std::string strNoName = "skipped: its stored name ends without a file name";
     const std::string strOutside = "skipped: its stored path leads outside the target folder";
     struct SCase {
@@ -170,21 +154,24 @@ TEST_F(CliRunTest, FilesLeftOutForTheirNamesAreReportedAndTheRunGoesOn) {
         streams.AddFile(szName, "unnamed");
     streams.AddFile("ok.txt", "ok");
     CPayloadWriter zip = Writer().AddFile("ok.txt", "");
-    zip.SetZipStream(MakeZip({{"../up.txt", "x", false},
-                              {"/absolute.txt", "x", false},
-                              {"C:/drive.txt", "x", false},
-                              {"stored-link", m_dir.File("outside"), true},
-                              {"ok.txt", "ok", false},
-                              {"linked/in.txt", "x", false}}));
+    std::vector<SZipEntry> entries = {{"../up.txt", "x", false},
+                                      {"/absolute.txt", "x", false},
+                                      {"C:/drive.txt", "x", false},
+                                      {"stored-link", m_dir.File("outside"), true},
+                                      {"ok.txt", "ok", false}};
+    std::vector<std::pair<std::string, std::string>> zipSkipped = {
+        {"../up.txt", strOutside},
+        {"/absolute.txt", strOutside},
+        {"C:/drive.txt", strOutside},
+        {"stored-link", "skipped: it is stored as a link, and links are never made"}};
+    if (bLink) {
+        entries.push_back({"linked/in.txt", "x", false});
+        zipSkipped.push_back({"linked/in.txt", "skipped: its stored path leads through a link"});
+    }
+    zip.SetZipStream(MakeZip(entries));
     const SCase cases[] = {
         {"streams", streams, {{"", strNoName}, {".", strNoName}, {"..", strNoName}, {"dir\\", strNoName}}},
-        {"zip",
-         zip,
-         {{"../up.txt", strOutside},
-          {"/absolute.txt", strOutside},
-          {"C:/drive.txt", strOutside},
-          {"stored-link", "skipped: it is stored as a link, and links are never made"},
-          {"linked/in.txt", "skipped: its stored path leads through a link"}}},
+        {"zip", zip, zipSkipped},
     };
     for (const auto& row : cases) {
         std::string strImage = Carrier(row.writer);
@@ -296,175 +283,11 @@ TEST_F(CliRunTest, APasswordTheCodePageCannotHoldGetsAWarning) {
     // "日本" in code page 1252 is "??"
     std::string strImage = Carrier(Writer().SetMode(2).SetProtector(pAes.get(), "??").AddFile("a.txt", "alpha"));
     WriteFileBytes(m_dir.File("pw"), "\xE6\x97\xA5\xE6\x9C\xAC\n");
-    setenv("LC_ALL", "en_US.UTF-8", 1);
+    CScopedEnv locale("LC_ALL", "en_US.UTF-8");
     SCliResult result = RunCapture({"extract", strImage, "-o", Out(), "-q", "--password-file", m_dir.File("pw")});
-    unsetenv("LC_ALL");
     EXPECT_EQ(result.nExit, 0) << result.strErr;
     EXPECT_EQ(result.strErr, "unquelm-cli: warning: the password has characters that the ANSI code page of this "
                              "locale (1252) cannot hold; each is passed on as '?'\n");
 }
-
-// The built program, ended by a signal while it unpacks (extract) or checks (test) a large zip payload:
-// it removes its unfinished output, leaves nothing in the temporary folder and exits with 128 plus the
-// signal's number.
-class CliSignalTest : public CliRunTest, public testing::WithParamInterface<std::tuple<std::string, int>> {};
-
-TEST_P(CliSignalTest, EndsWithTheSignalsCodeAndLeavesNothingUnfinished) {
-    const auto& [strCommand, nSignal] = GetParam();
-    static const std::string strCarrier = [] {
-        std::mt19937_64 random(7);
-        CPayloadWriter writer = Writer().SetChunkSizes({1 << 20});
-        for (int i = 0; i < 6; ++i) {
-            std::string strData(4 << 20, '\0');
-            for (size_t j = 0; j < strData.size(); j += 8) {
-                uint64_t n = random();
-                std::memcpy(&strData[j], &n, 8);
-            }
-            writer.AddFile("big" + std::to_string(i) + ".bin", strData);
-        }
-        return writer.SetZipStream().Build();
-    }();
-    WriteFileBytes(m_dir.File("c.png"), strCarrier);
-    std::string strTemp = m_dir.File("tmp");
-    std::filesystem::create_directories(strTemp);
-    std::string strErr = m_dir.File("err");
-
-    // on a busy machine the run may end before the signal arrives: then it is started again
-    int nStatus = 0;
-    for (int nAttempt = 0; nAttempt < 5; ++nAttempt) {
-        std::filesystem::remove_all(Out());
-        std::filesystem::create_directories(Out());
-        WriteFileBytes(strErr, "");
-        pid_t nChild = ::fork();
-        ASSERT_GE(nChild, 0);
-        if (nChild == 0) {
-            ::setenv("TMPDIR", strTemp.c_str(), 1);
-            FILE* pErr = std::freopen(strErr.c_str(), "w", stderr);
-            (void)pErr;
-            if (strCommand == "extract")
-                ::execl(UNQUELM_CLI_PATH, "unquelm-cli", "extract", m_dir.File("c.png").c_str(), "-o", Out().c_str(),
-                        static_cast<char*>(nullptr));
-            else
-                ::execl(UNQUELM_CLI_PATH, "unquelm-cli", strCommand.c_str(), m_dir.File("c.png").c_str(),
-                        static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // the signal comes once the run has started: its first progress line is out
-        auto start = std::chrono::steady_clock::now();
-        while (ReadFileBytes(strErr).find("UnQuelming 1 file") == std::string::npos &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ::kill(nChild, nSignal);
-        ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
-        if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
-            break;
-    }
-    ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
-    EXPECT_EQ(WEXITSTATUS(nStatus), 128 + nSignal) << ReadFileBytes(strErr);
-    for (const auto& entry : std::filesystem::directory_iterator(strTemp))
-        ADD_FAILURE() << "left in the temporary folder: " << entry.path().filename().string();
-    // only whole files are left, under their own names
-    for (const auto& entry : std::filesystem::directory_iterator(Out())) {
-        std::string strName = entry.path().filename().string();
-        EXPECT_TRUE(strName.starts_with("big") && strName.ends_with(".bin")) << strName;
-        EXPECT_EQ(std::filesystem::file_size(entry.path()), 4u << 20) << strName;
-    }
-}
-
-std::string CommandAndSignal(const testing::TestParamInfo<std::tuple<std::string, int>>& info) {
-    const auto& [strCommand, nSignal] = info.param;
-    return strCommand + (nSignal == SIGINT ? "Interrupt" : nSignal == SIGTERM ? "Terminate" : "HangUp");
-}
-
-INSTANTIATE_TEST_SUITE_P(EverySignal, CliSignalTest,
-                         testing::Combine(testing::Values(std::string("extract"), std::string("test")),
-                                          testing::Values(SIGINT, SIGTERM, SIGHUP)),
-                         CommandAndSignal);
-
-// The built program reading a carrier that another program cuts in half while the run reads it: it ends
-// with exit 6 and a line that names the carrier and says what happened, is never killed by a bus error
-// nor blames its output, and keeps no file with wrong bytes under a real name. The payloads use the slow
-// DES form, so that the cut lands while the run still reads.
-class CliCutCarrierTest : public CliRunTest, public testing::WithParamInterface<std::tuple<std::string, bool>> {};
-
-TEST_P(CliCutCarrierTest, EndsAsChangedWithoutAWrongFileUnderARealName) {
-    const auto& [strCommand, bZip] = GetParam();
-    std::map<std::string, std::string> files;
-    std::mt19937_64 random(11);
-    for (int i = 0; i < 4; ++i) {
-        std::string strData(1 << 20, '\0');
-        for (size_t j = 0; j < strData.size(); j += 8) {
-            uint64_t n = random();
-            std::memcpy(&strData[j], &n, 8);
-        }
-        files["f" + std::to_string(i) + ".bin"] = std::move(strData);
-    }
-    std::unique_ptr<CProtector> pDes(CreateProtector(1));
-    CPayloadWriter writer = Writer().SetMode(1).SetProtector(pDes.get(), "pw").SetChunkSizes({64 << 10});
-    for (const auto& [strName, strData] : files)
-        writer.AddFile(strName, strData);
-    if (bZip)
-        writer.SetZipStream();
-    const std::string strCarrier = writer.Build();
-    const std::string strImage = m_dir.File("c.png");
-    WriteFileBytes(m_dir.File("pw"), "pw\n");
-    const std::string strErr = m_dir.File("err");
-
-    // on a busy machine the run may end before the cut: then it is started again
-    int nStatus = 0;
-    for (int nAttempt = 0; nAttempt < 5; ++nAttempt) {
-        WriteFileBytes(strImage, strCarrier);
-        std::filesystem::remove_all(Out());
-        std::filesystem::create_directories(Out());
-        WriteFileBytes(strErr, "");
-        pid_t nChild = ::fork();
-        ASSERT_GE(nChild, 0);
-        if (nChild == 0) {
-            FILE* pErr = std::freopen(strErr.c_str(), "w", stderr);
-            (void)pErr;
-            const std::string strPasswordFile = m_dir.File("pw");
-            if (strCommand == "extract")
-                ::execl(UNQUELM_CLI_PATH, "unquelm-cli", "extract", strImage.c_str(), "-o", Out().c_str(),
-                        "--password-file", strPasswordFile.c_str(), static_cast<char*>(nullptr));
-            else
-                ::execl(UNQUELM_CLI_PATH, "unquelm-cli", strCommand.c_str(), strImage.c_str(), "--password-file",
-                        strPasswordFile.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // the cut comes once the run reads the hidden files: its first progress line is out
-        auto start = std::chrono::steady_clock::now();
-        while (ReadFileBytes(strErr).find("UnQuelming 1 file") == std::string::npos &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::filesystem::resize_file(strImage, strCarrier.size() / 2);
-        ASSERT_EQ(::waitpid(nChild, &nStatus, 0), nChild);
-        if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
-            break;
-    }
-    ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
-    const std::string strErrText = ReadFileBytes(strErr);
-    EXPECT_EQ(WEXITSTATUS(nStatus), 6) << strErrText;
-    EXPECT_NE(strErrText.find("unquelm-cli: " + strImage + ": the image was changed while it was read\n"),
-              std::string::npos)
-        << strErrText;
-    // a file read whole before the cut may keep its name; no other does
-    for (const auto& entry : std::filesystem::directory_iterator(Out())) {
-        const std::string strName = entry.path().filename().string();
-        if (strName.ends_with(".damaged"))
-            continue;
-        ASSERT_TRUE(files.contains(strName)) << "left in the target: " << strName;
-        EXPECT_TRUE(ReadFileBytes(entry.path().string()) == files[strName]) << strName << " is kept with wrong bytes";
-    }
-}
-
-std::string CommandAndPayload(const testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
-    const auto& [strCommand, bZip] = info.param;
-    return strCommand + (bZip ? "Zip" : "Streams");
-}
-
-INSTANTIATE_TEST_SUITE_P(CutWhileRead, CliCutCarrierTest,
-                         testing::Combine(testing::Values(std::string("extract"), std::string("test")),
-                                          testing::Bool()),
-                         CommandAndPayload);
 
 } // namespace

@@ -8,13 +8,13 @@
 #include "dpapi_algorithms.h"
 #include "fake_data_protection.h"
 #include "payload_writer.h"
+#include "special_file.h"
 #include "temp_dir.h"
 #include "windows_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace {
 
@@ -93,9 +93,12 @@ TEST_P(CliWindowsKeysTest, OtherWaysToGiveTheKeys) {
         ways.push_back({"--windows-keys", m_keys.ProtectFolder(), "--account-hash-file", Secret("hash", strSha1)});
     } else {
         const std::string strHex = m_keys.DpapiSystemHex();
-        m_keys.WriteHives(m_dir.File("SYSTEM"), m_dir.File("SECURITY"));
-        ways.push_back({"--windows-keys", m_keys.SystemFolder(), "--system-hive", m_dir.File("SYSTEM"),
-                        "--security-hive", m_dir.File("SECURITY")});
+        // the hives, where the build reads them
+        if (UNQUELM_TEST_READS_HIVES) {
+            m_keys.WriteHives(m_dir.File("SYSTEM"), m_dir.File("SECURITY"));
+            ways.push_back({"--windows-keys", m_keys.SystemFolder(), "--system-hive", m_dir.File("SYSTEM"),
+                            "--security-hive", m_dir.File("SECURITY")});
+        }
         ways.push_back({"--windows-keys", m_keys.ProtectFolder(), "--dpapi-system-file",
                         Secret("printed", "dpapi_machinekey:0x" + strHex.substr(8, 40) + "\ndpapi_userkey:0x" +
                                               strHex.substr(48) + "\n")});
@@ -248,18 +251,17 @@ TEST_P(CliWindowsKeysTest, SecretFilesThatCannotBeUsedAreUsageErrors) {
 // refused before any of it is read, each with its reason.
 TEST_P(CliWindowsKeysTest, SecretFilesThatAreNoSmallRegularFilesAreRefusedUnread) {
     Carrier();
-    const std::string strFifo = m_dir.File("fifo");
-    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+    const std::string strFifo = MakeNonRegularFile(m_dir.File("fifo"));
+    ASSERT_FALSE(strFifo.empty());
     const std::string strHuge = m_dir.File("huge");
     WriteFileBytes(strHuge, m_keys.DpapiSystemHex());
     // sparse: it takes no room on the disk, and a reader that read it whole would need a gigabyte
     std::filesystem::resize_file(strHuge, std::uintmax_t{1} << 30);
-    const std::pair<std::string, const char*> files[] = {
-        {m_dir.Path().string(), "is no regular file"},
-        {"/dev/zero", "is no regular file"},
-        {strFifo, "is no regular file"},
-        {strHuge, "is far too long for a secret (1073741824 bytes"},
-    };
+    std::vector<std::pair<std::string, const char*>> files = {{m_dir.Path().string(), "is no regular file"}};
+    for (const std::string& strDevice : EndlessDevices())
+        files.push_back({strDevice, "is no regular file"});
+    files.push_back({strFifo, "is no regular file"});
+    files.push_back({strHuge, "is far too long for a secret (1073741824 bytes"});
     for (const char* szOption : {"--account-hash-file", "--dpapi-system-file", "--masterkey-file"}) {
         for (const auto& [strFile, szReason] : files) {
             SCOPED_TRACE(std::string(szOption) + " " + strFile);

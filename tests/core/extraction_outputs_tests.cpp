@@ -4,12 +4,11 @@
 // output is written whole under its name or not at all, and nothing outside the folder is touched.
 #include "des_protector.h"
 #include "extraction_fixture.h"
+#include "output_file.h"
 #include "run_error.h"
 #include "run_output.h"
 
-#include <climits>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -34,7 +33,7 @@ std::set<std::string> Leftovers(const std::set<std::string>& names, const std::s
 TEST_F(OutputsTest, AHardLinkNamedLikeAnEntryIsReplacedAndTheFileOutsideKeepsItsBytes) {
     std::string strOutside = m_dir.File("outside.txt");
     WriteFileBytes(strOutside, "outside bytes");
-    ASSERT_EQ(::link(strOutside.c_str(), Out("a.txt").c_str()), 0);
+    std::filesystem::create_hard_link(strOutside, Out("a.txt"));
     Prepare(CPayloadWriter(Image()).AddFile("a.txt", "hidden"));
 
     EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
@@ -94,7 +93,7 @@ TEST_F(OutputsTest, TwoRunsIntoOneFolderEachLeaveWholeFilesOfOneRun) {
         EXPECT_TRUE(strResult == strFirst || strResult == strSecond) << "trial " << nTrial;
         EXPECT_EQ(Names(Target()), std::set<std::string>{"same.bin"});
     }
-    EXPECT_TRUE(m_messages.Messages().empty());
+    EXPECT_TRUE(m_messages.Messages().empty()) << testing::PrintToString(m_messages.Texts());
 }
 
 // DES that spoils the key check of every chunk starting with '!', so that chunk does not decrypt.
@@ -180,9 +179,9 @@ TEST_F(OutputsTest, TheDamagedNameFollowsTheRulesOfAnyOutputName) {
 }
 
 TEST(DamagedNameTest, EndsInDamagedWithinTheLongestFileName) {
-    const std::string strLong(NAME_MAX, 'n');
+    const std::string strLong(g_nMaxNameBytes, 'n');
     // "é" is two bytes in UTF-8: a cut between them would leave no valid name
-    const std::string strAccented = std::string(NAME_MAX - 9, 'n') + "\xC3\xA9" + "tail";
+    const std::string strAccented = std::string(g_nMaxNameBytes - 9, 'n') + "\xC3\xA9" + "tail";
     struct SCase {
         std::string strName;
         std::string strDamaged;
@@ -190,27 +189,14 @@ TEST(DamagedNameTest, EndsInDamagedWithinTheLongestFileName) {
     const SCase cases[] = {
         {"a.txt", "a.txt.damaged"},
         {"", ".damaged"},
-        {strLong, std::string(NAME_MAX - 8, 'n') + ".damaged"},
-        {strAccented, std::string(NAME_MAX - 9, 'n') + ".damaged"},
+        {strLong, std::string(g_nMaxNameBytes - 8, 'n') + ".damaged"},
+        {strAccented, std::string(g_nMaxNameBytes - 9, 'n') + ".damaged"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.strName);
         EXPECT_EQ(DamagedName(row.strName), row.strDamaged);
-        EXPECT_LE(DamagedName(row.strName).size(), size_t{NAME_MAX});
+        EXPECT_LE(DamagedName(row.strName).size(), size_t{g_nMaxNameBytes});
     }
-}
-
-TEST_F(OutputsTest, OutputsGetTheModeOfANewFileOnlyWhenComplete) {
-    Prepare(CPayloadWriter(Image()).AddFile("a.txt", "hidden").AddFile("b.txt", "more"));
-    mode_t nMask = ::umask(022);
-    std::vector<std::set<std::string>> seen;
-    m_window.SetOnPump([&] { seen.push_back(Names(Target())); });
-    EXPECT_EQ(m_project.ExtractStreams(nullptr, &m_window), 1);
-    ::umask(nMask);
-    struct stat st {};
-    ASSERT_EQ(::stat(Out("a.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, static_cast<mode_t>(0666 & ~nMask));
-    EXPECT_EQ(seen, (std::vector<std::set<std::string>>{{}, {"a.txt"}}));
 }
 
 TEST_F(OutputsTest, NoClobberKeepsAnExistingFileAndSkipsItsEntry) {

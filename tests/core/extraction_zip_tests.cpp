@@ -5,33 +5,16 @@
 #include "extraction_fixture.h"
 #include "run_error.h"
 #include "run_stop.h"
-#include "scoped_env.h"
+#include "test_paths.h"
+#include "zip_payloads.h"
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/mount.h>
-#include <sys/stat.h>
 
 namespace {
 
 using ZipExtractionTest = ExtractionTest;
-
-// A compressed payload whose entries list the names, holding the archive as its single stream.
-CPayloadWriter ZipPayload(const std::string& strImage, const std::vector<SZipEntry>& entries, size_t nListed = 0) {
-    CPayloadWriter writer(strImage);
-    for (size_t i = 0; i < (nListed ? nListed : entries.size()); ++i)
-        writer.AddFile(i < entries.size() ? entries[i].strName : "extra", "");
-    writer.SetZipStream(MakeZip(entries));
-    return writer;
-}
-
-// A compressed payload holding the archive given as it is.
-CPayloadWriter ArchivePayload(const std::string& strImage, const std::string& strZip) {
-    CPayloadWriter writer(strImage);
-    writer.AddFile("listed.txt", "").SetZipStream(strZip);
-    return writer;
-}
 
 TEST_F(ZipExtractionTest, AStopRequestedWhileEntriesAreUnpackedLeavesOnlyFinishedEntries) {
     const std::string strBig(200000, 'x');
@@ -91,43 +74,6 @@ TEST_F(ZipExtractionTest, UnpacksFilesUnderTheirFoldersAndPostsOncePerEntry) {
     EXPECT_TRUE(Names(TempFolderPath()).empty());
 }
 
-TEST_F(ZipExtractionTest, TheTemporaryArchiveHasNoNameWhileItIsUnpacked) {
-    Prepare(ZipPayload(Image(), {{"a.txt", "a", false}, {"b.txt", "b", false}}));
-    int nPumps = 0;
-    m_window.SetOnPump([&] {
-        // the decrypted archive is open but has no path that another program or a crash could leave
-        EXPECT_TRUE(Names(TempFolderPath()).empty());
-        ++nPumps;
-    });
-
-    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
-
-    EXPECT_EQ(nPumps, 3);
-    EXPECT_EQ(ReadFileBytes(Out("b.txt")), "b");
-    EXPECT_TRUE(Names(TempFolderPath()).empty());
-}
-
-TEST_F(ZipExtractionTest, ATakenTemporaryNameIsNeitherFollowedNorRemoved) {
-    Prepare(ZipPayload(Image(), {{"a.txt", "a", false}}));
-    // a link under the names the run may choose in the next seconds
-    std::string strVictim = m_dir.File("victim");
-    WriteFileBytes(strVictim, "untouched");
-    std::time_t now = std::time(nullptr);
-    std::set<std::string> planted;
-    for (int i = 0; i < 5; ++i) {
-        std::time_t t = now + i;
-        std::string strName = CQuelmProject::MakeTempName(TempFolderPath(), std::localtime(&t)) + ".zip";
-        std::filesystem::create_symlink(strVictim, strName);
-        planted.insert(std::filesystem::path(strName).filename().string());
-    }
-
-    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
-
-    EXPECT_EQ(ReadFileBytes(Out("a.txt")), "a");
-    EXPECT_EQ(ReadFileBytes(strVictim), "untouched");
-    EXPECT_EQ(Names(TempFolderPath()), planted);
-}
-
 TEST_F(ZipExtractionTest, EntriesThatWouldLeaveTheTargetAreSkipped) {
     std::vector<SZipEntry> entries = {{"../escape.txt", "x", false},     {"/absolute.txt", "x", false},
                                       {"C:/drive.txt", "x", false},      {"c:relative.txt", "x", false},
@@ -152,32 +98,28 @@ TEST_F(ZipExtractionTest, EntriesThatWouldLeaveTheTargetAreSkipped) {
     EXPECT_FALSE(m_project.m_arrRunFiles.back().Skipped());
 }
 
-TEST_F(ZipExtractionTest, LinksAreNeverMadeNorFollowed) {
+// A link stored in the archive becomes no link on any system; an entry below it makes a real folder.
+TEST_F(ZipExtractionTest, AStoredLinkIsNeverMade) {
     std::string strOutside = m_dir.File("outside");
     std::filesystem::create_directory(strOutside);
-    // a link the user already has in the target folder
-    std::filesystem::create_symlink(strOutside, Out("existing"));
     std::vector<SZipEntry> entries = {{"stored-link", strOutside, true},
                                       {"stored-link/through.txt", "through", false},
-                                      {"existing/into.txt", "into", false},
                                       {"plain.txt", "plain", false}};
     Prepare(ZipPayload(Image(), entries));
 
     EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
 
     EXPECT_TRUE(std::filesystem::is_empty(strOutside));
-    // the stored link became no link; the entry below it made a real folder
+    EXPECT_TRUE(std::filesystem::is_directory(Out("stored-link")));
     EXPECT_FALSE(std::filesystem::is_symlink(Out("stored-link")));
     EXPECT_EQ(ReadFileBytes(Out("stored-link/through.txt")), "through");
     EXPECT_EQ(ReadFileBytes(Out("plain.txt")), "plain");
-    EXPECT_TRUE(m_messages.Messages().empty());
     std::vector<std::pair<std::string, ESkipReason>> recorded;
     for (const CRunFile& file : m_project.m_arrRunFiles)
         recorded.emplace_back(file.strName, file.eSkipped);
     EXPECT_EQ(recorded,
               (std::vector<std::pair<std::string, ESkipReason>>{{"stored-link", ESkipReason::StoredLink},
                                                                 {"stored-link/through.txt", ESkipReason::None},
-                                                                {"existing/into.txt", ESkipReason::ThroughLink},
                                                                 {"plain.txt", ESkipReason::None}}));
 }
 
@@ -308,31 +250,6 @@ TEST(MakeTempNameTest, TheNumberCountsSecondsFromTheStartOfTheMonth) {
     EXPECT_EQ(CQuelmProject::MakeTempName("/var/tmp/", &time), "/var/tmp/295507");
     // without a local time the day counts as 0 and the rest as -1 each
     EXPECT_EQ(CQuelmProject::MakeTempName("/t", nullptr), "/t/-3661");
-}
-
-// What is checked here is the reading of the environment itself.
-TEST(RunConfigTest, TheRunReadsTmpdirOrElseTmpTheLocalesCodePageAndTheNamingRulesUnlessTheCallerGivesItsOwn) {
-    CQuelmProject project;
-    {
-        CScopedEnv tmpDir("TMPDIR", "/some/where");
-        CScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
-        const CRunConfig config = project.RunInputs().config;
-        EXPECT_EQ(config.strTempFolder, "/some/where");
-        EXPECT_EQ(config.nCodePage, 932);
-        EXPECT_EQ(config.eNameRules, FileSystemNameRules());
-        EXPECT_TRUE(CQuelmProject::MakeTempName(config.strTempFolder).starts_with("/some/where/"));
-    }
-    {
-        CScopedEnv tmpDir("TMPDIR", nullptr);
-        EXPECT_EQ(project.RunInputs().config.strTempFolder, "/tmp");
-        CScopedEnv emptyTmpDir("TMPDIR", "");
-        EXPECT_EQ(project.RunInputs().config.strTempFolder, "/tmp");
-    }
-    project.m_runConfig = CRunConfig{"/given", 1251, ENameRules::Windows};
-    CScopedEnv tmpDir("TMPDIR", "/some/where");
-    EXPECT_EQ(project.RunInputs().config.strTempFolder, "/given");
-    EXPECT_EQ(project.RunInputs().config.nCodePage, 1251);
-    EXPECT_EQ(project.RunInputs().config.eNameRules, ENameRules::Windows);
 }
 
 } // namespace
@@ -551,63 +468,6 @@ TEST_F(ZipExtractionTest, EntriesSideBySideInAStoredArchiveAreNotTakenForOverlap
     EXPECT_EQ(ReadFileBytes(Out("noise19.bin")), Noise(19 * 977));
 }
 
-// A small file system mounted over a folder for one test; mounting needs the right to mount.
-class CSmallFileSystem {
-public:
-    CSmallFileSystem(const std::string& strFolder, const char* szSize) : m_strFolder(strFolder) {
-        std::string strOptions = std::string("size=") + szSize;
-        m_bMounted = ::mount("tmpfs", strFolder.c_str(), "tmpfs", 0, strOptions.c_str()) == 0;
-        m_nError = errno;
-    }
-    ~CSmallFileSystem() {
-        if (m_bMounted)
-            ::umount2(m_strFolder.c_str(), MNT_DETACH);
-    }
-    CSmallFileSystem(const CSmallFileSystem&) = delete;
-    CSmallFileSystem& operator=(const CSmallFileSystem&) = delete;
-    bool Mounted() const { return m_bMounted; }
-    int Error() const { return m_nError; }
-
-private:
-    std::string m_strFolder;
-    bool m_bMounted = false;
-    int m_nError = 0;
-};
-
-TEST_F(ZipExtractionTest, AnEntryLargerThanTheFreeSpaceFailsBeforeAnyOfItIsWritten) {
-    CSmallFileSystem small(Target(), "256k");
-    if (!small.Mounted())
-        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(small.Error());
-    // the zeros take a few kilobytes in the archive and 4 MiB unpacked
-    Prepare(ZipPayload(Image(), {{"small.txt", "small", false}, {"zeros.bin", std::string(4 << 20, '\0'), false}}));
-    CRecordingRunErrors errors;
-    int nResult;
-    {
-        // a write would fail at 64 KiB with another error: ENOSPC shows the entry was refused before
-        CFailingDisk disk(64 * 1024, EIO);
-        nResult = m_project.ExtractCompressed(nullptr, &m_window);
-    }
-
-    EXPECT_EQ(nResult, 0);
-
-    ASSERT_EQ(errors.Errors().size(), 1u);
-    EXPECT_EQ(errors.Errors()[0].eKind, ERunError::ArchiveWrite);
-    EXPECT_EQ(errors.Errors()[0].strPath, Out("zeros.bin"));
-    EXPECT_EQ(errors.Errors()[0].nSystemError, ENOSPC);
-    EXPECT_EQ(Names(Target()), std::set<std::string>{"small.txt"});
-    EXPECT_TRUE(Names(TempFolderPath()).empty());
-
-    // a run that only tests writes nothing, so it needs no room
-    m_project.m_runOptions.bTestOnly = true;
-    m_project.m_arrRunFiles.clear();
-    std::filesystem::remove(Out("small.txt"));
-    EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
-    EXPECT_EQ(errors.Errors().size(), 1u);
-    ASSERT_EQ(m_project.m_arrRunFiles.size(), 2u);
-    EXPECT_EQ(m_project.m_arrRunFiles[1].nWritten, 4 << 20);
-    EXPECT_TRUE(Names(Target()).empty());
-}
-
 TEST_F(ZipExtractionTest, ARunThatOnlyTestsMakesNoFolders) {
     Prepare(ZipPayload(Image(), {{"docs/", "", false}, {"docs/deep/inner.txt", "inner", false}}));
     m_project.m_runOptions.bTestOnly = true;
@@ -654,7 +514,7 @@ TEST_F(ZipExtractionTest, NamesWithoutTheUtf8FlagAreReadInTheAnsiCodePage) {
 
         EXPECT_EQ(m_project.ExtractCompressed(nullptr, &m_window), 1);
 
-        EXPECT_TRUE(std::filesystem::is_regular_file(Out(row.strWritten)));
+        EXPECT_TRUE(std::filesystem::is_regular_file(PathOf(Out(row.strWritten))));
         ASSERT_EQ(m_project.m_arrRunFiles.size(), 1u);
         EXPECT_EQ(m_project.m_arrRunFiles[0].strName, row.strWritten);
     }

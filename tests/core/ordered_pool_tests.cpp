@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -37,17 +38,26 @@ std::vector<std::chrono::microseconds> RandomDurations(unsigned nSeed) {
     return durations;
 }
 
-// Opens once; jobs wait on it.
+// Opens once; jobs wait on it. A condition variable rather than std::atomic::wait, which in GCC 12's
+// library for Windows can miss the notification and wait for ever (GCC bug 106183).
 class CGate {
 public:
     void Open() {
-        m_bOpen.store(true);
-        m_bOpen.notify_all();
+        {
+            std::lock_guard lock(m_mutex);
+            m_bOpen = true;
+        }
+        m_opened.notify_all();
     }
-    void Wait() const { m_bOpen.wait(false); }
+    void Wait() {
+        std::unique_lock lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_bOpen; });
+    }
 
 private:
-    std::atomic<bool> m_bOpen{false};
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_bOpen = false;
 };
 
 TEST(OrderedPoolTest, OutcomesAreTakenInSubmissionOrderAndUnfinishedJobsStayBounded) {

@@ -3,15 +3,19 @@
 
 #include "payload_layout.h"
 #include "protector.h"
+#include "test_paths.h"
 
 #include <zip.h>
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace {
+
+// The Unix mode of a symbolic link with every permission, as zip archives keep it in an entry's
+// external attributes
+constexpr zip_uint32_t g_nUnixSymlinkMode = 0120777;
 
 void PutBE32(std::string& strOut, uint32_t n) {
     strOut += static_cast<char>(n >> 24);
@@ -200,7 +204,7 @@ std::string MakeZip(const std::vector<SZipEntry>& entries) {
                 zip_source_free(pData);
             } else if (entry.bSymlink) {
                 zip_file_set_external_attributes(pZip, static_cast<zip_uint64_t>(nIndex), 0, ZIP_OPSYS_UNIX,
-                                                 (S_IFLNK | 0777u) << 16);
+                                                 g_nUnixSymlinkMode << 16);
             } else {
                 zip_set_file_compression(pZip, static_cast<zip_uint64_t>(nIndex), ZIP_CM_DEFLATE, 0);
             }
@@ -229,14 +233,14 @@ std::string MakeZip(const std::vector<SZipEntry>& entries) {
 }
 
 std::string ReadFileBytes(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
+    std::ifstream in(PathOf(strPath), std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + strPath);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFileBytes(const std::string& strPath, const std::string& strBytes) {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(strPath), std::ios::binary | std::ios::trunc);
     out.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + strPath);

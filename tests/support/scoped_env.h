@@ -6,22 +6,20 @@
 #include <optional>
 #include <string>
 
+// Sets the variable in this process's environment, or removes it when szValue is null.
+void SetEnvironmentValue(const char* szName, const char* szValue);
+
+// The variable that names the system's temporary folder: TMPDIR, on Windows TMP.
+const char* TempFolderVariable();
+
 class CScopedEnv {
 public:
     CScopedEnv(const char* szName, const char* szValue) : m_strName(szName) {
         if (const char* szOld = std::getenv(szName))
             m_strOld = szOld;
-        if (szValue != nullptr)
-            setenv(szName, szValue, 1);
-        else
-            unsetenv(szName);
+        SetEnvironmentValue(szName, szValue);
     }
-    ~CScopedEnv() {
-        if (m_strOld)
-            setenv(m_strName.c_str(), m_strOld->c_str(), 1);
-        else
-            unsetenv(m_strName.c_str());
-    }
+    ~CScopedEnv() { SetEnvironmentValue(m_strName.c_str(), m_strOld ? m_strOld->c_str() : nullptr); }
     CScopedEnv(const CScopedEnv&) = delete;
     CScopedEnv& operator=(const CScopedEnv&) = delete;
 

@@ -1,14 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "temp_dir.h"
 
-#include <cstdlib>
+#include "test_paths.h"
+
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 
 CTempDir::CTempDir() {
-    std::string strTemplate = (std::filesystem::temp_directory_path() / "unquelm-test-XXXXXX").string();
-    if (::mkdtemp(strTemplate.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    m_path = strTemplate;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    // a folder made under a name nobody has: creating it fails when the name is taken
+    for (int nTry = 0; nTry < 100 && m_strPath.empty(); ++nTry) {
+        char szName[32];
+        std::snprintf(szName, sizeof szName, "unquelm-test-%08x", static_cast<unsigned>(random()));
+        if (std::filesystem::create_directory(base / szName)) {
+            std::filesystem::permissions(base / szName, std::filesystem::perms::owner_all);
+            m_strPath = Utf8Of(base / szName);
+        }
+    }
+    if (m_strPath.empty())
+        throw std::runtime_error("no fresh temporary folder");
+    m_path = PathOf(m_strPath);
 }
 
 CTempDir::~CTempDir() {

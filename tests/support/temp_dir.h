@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// A fresh folder under the system's temporary folder, removed with everything in it at the end. Its
+// paths are UTF-8 with '/' between the parts on every system, as the platform takes them.
 #pragma once
 
 #include <filesystem>
@@ -14,12 +15,13 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     // The path of name inside the folder, as a string.
-    std::string File(const std::string& strName) const { return (m_path / strName).string(); }
+    std::string File(const std::string& strName) const { return m_strPath + "/" + strName; }
     // The folder with one trailing separator, as the extract page hands it to a run.
-    std::string WithSeparator() const { return m_path.string() + "/"; }
+    std::string WithSeparator() const { return m_strPath + "/"; }
 
 private:
     std::filesystem::path m_path;
+    std::string m_strPath;
 };
 
 // The folder of the test data files (tests/data).

@@ -20,9 +20,9 @@ public:
 
     CWindowsKeys();
 
-    std::string ProtectFolder() const { return (m_dir.Path() / "Protect").string(); }
-    std::string UserFolder() const { return (m_dir.Path() / "Protect" / g_szSid).string(); }
-    std::string SystemFolder() const { return (m_dir.Path() / "Protect" / "S-1-5-18").string(); }
+    std::string ProtectFolder() const { return m_dir.File("Protect"); }
+    std::string UserFolder() const { return m_dir.File(std::string("Protect/") + g_szSid); }
+    std::string SystemFolder() const { return m_dir.File("Protect/S-1-5-18"); }
     // The master key file a carrier of the mode is protected under (3: the account's, 4: the machine's).
     std::string MasterKeyPath(int nMode) const;
     const std::string& MasterKeyGuid(int nMode) const { return nMode == 4 ? m_strMachineGuid : m_strUserGuid; }
