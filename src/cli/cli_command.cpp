@@ -24,6 +24,9 @@ const char* const g_szExitCodesHelp = "Exit codes:\n"
 namespace {
 
 void Prepare(CLI::App& app) {
+    // options are written one way on every system: on Windows CLI11 would also take "/x" for an option,
+    // and a path that starts with a separator would not reach the command
+    app.allow_windows_style_options(false);
     app.footer(g_szExitCodesHelp);
     app.get_formatter()->column_width(30);
 }

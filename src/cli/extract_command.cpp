@@ -9,8 +9,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <filesystem>
 #include <vector>
 
 std::string CExtractCommand::Purpose() const {
@@ -33,10 +31,9 @@ void CExtractCommand::DefineCommandOptions(CLI::App& app) {
 }
 
 bool CExtractCommand::PrepareRun(CQuelmProject& project, CCliReporter& reporter) {
-    std::error_code ec;
-    std::filesystem::create_directories(m_strOutput, ec);
-    if (ec || !IsFolder(m_strOutput)) {
-        reporter.Report({ERunError::CannotCreate, m_strOutput, ec ? ec.value() : ENOTDIR, {}});
+    int nError = 0;
+    if (!MakeFolderWithParents(m_strOutput, nError)) {
+        reporter.Report({ERunError::CannotCreate, m_strOutput, nError, {}});
         return false;
     }
     project.m_strTargetPath = WithSeparator(m_strOutput);

@@ -24,7 +24,7 @@ public:
     bool IsOpen() const { return m_hConv != reinterpret_cast<iconv_t>(-1); }
 
     // Converts as much as possible; on a character it cannot take, returns false with the input
-    // pointer at that character.
+    // pointer at that character, which is never past the end.
     bool Convert(const char*& pIn, size_t& nInLeft, std::string& strOut) {
         char aBuffer[4096];
         while (nInLeft > 0) {
@@ -35,8 +35,10 @@ public:
             int nError = errno;
             pIn = pIn2;
             strOut.append(aBuffer, pOut - aBuffer);
+            // a converter may report a character it cannot take after stepping over it (glibc's CP949 does
+            // for A2 E8, at the end of the input): nothing is left to step over then, and the text ends there
             if (nResult == static_cast<size_t>(-1) && nError != E2BIG)
-                return false;
+                return nInLeft == 0;
         }
         return true;
     }

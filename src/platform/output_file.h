@@ -188,3 +188,7 @@ std::string TempFolder();
 
 // Removes the file at strPath; a failure is ignored.
 void RemoveFileQuietly(const std::string& strPath);
+
+// Makes the folder strPath and every missing folder above it (as mkdir -p does); true when it is a folder
+// afterwards, else false with errno in nError (ENOTDIR when a part of the path is a file).
+bool MakeFolderWithParents(const std::string& strPath, int& nError);

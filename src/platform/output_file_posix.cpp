@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -476,4 +477,16 @@ std::string TempFolder() {
 void RemoveFileQuietly(const std::string& strPath) {
     if (!strPath.empty())
         ::unlink(strPath.c_str());
+}
+
+bool MakeFolderWithParents(const std::string& strPath, int& nError) {
+    std::error_code error;
+    std::filesystem::create_directories(strPath, error);
+    struct stat st {};
+    if (error || ::stat(strPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        nError = error ? error.value() : ENOTDIR;
+        return false;
+    }
+    nError = 0;
+    return true;
 }

@@ -18,7 +18,7 @@ ShellHandlerQuery& HandlerQuery() {
 } // namespace
 
 bool ShellOpen(const std::string& strTarget) {
-    return Sink() ? Sink()(strTarget) : false;
+    return Sink() ? Sink()(strTarget) : SystemShellOpen(strTarget);
 }
 
 bool ShellHasHandler(const std::string& strMimeType) {

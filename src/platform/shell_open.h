@@ -14,7 +14,12 @@ bool ShellOpen(const std::string& strTarget);
 // True when the desktop has a program registered for files of the MIME type.
 bool ShellHasHandler(const std::string& strMimeType);
 
-// Installs the sink and returns the one it replaces; without a sink nothing is opened.
+// Installs the sink and returns the one it replaces; without a sink the system opens the target where it
+// has a shell to do so (Windows: SystemShellOpen), else nothing is opened.
 ShellOpenSink SetShellOpenSink(ShellOpenSink sink);
 // Installs the query and returns the one it replaces; without a query no type has a handler.
 ShellHandlerQuery SetShellHandlerQuery(ShellHandlerQuery query);
+
+// The system's own "open" of a file or web address, as the shell does it (ShellExecuteW on Windows); false
+// where the system has none or it fails.
+bool SystemShellOpen(const std::string& strTarget);

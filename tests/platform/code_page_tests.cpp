@@ -115,6 +115,16 @@ TEST(AnsiConversionTest, AnUndefinedByteKeepsItsNumber) {
     EXPECT_EQ(AnsiToUtf8("a\x81", 1252), "a\xC2\x81");
 }
 
+TEST(AnsiConversionTest, AConverterThatStepsOverABadCharacterDoesNotRunPastTheText) {
+    // glibc's CP949 reports A2 E8 as no character after consuming both bytes; a stored name ending so
+    // must convert within its own bytes
+    for (const std::string strAnsi : {"a\xA2\xE8", "\xA2\xE8"}) {
+        const std::string strUtf8 = AnsiToUtf8(strAnsi, 949);
+        EXPECT_LE(strUtf8.size(), 2 * strAnsi.size());
+        EXPECT_EQ(strUtf8.substr(0, strAnsi.size() - 2), strAnsi.substr(0, strAnsi.size() - 2));
+    }
+}
+
 TEST(LastSeparatorTest, WalksCharactersNotBytes) {
     struct SRow {
         std::string strName;
