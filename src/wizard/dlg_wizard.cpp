@@ -11,6 +11,7 @@
 #include "icon_menu_popup.h"
 #include "menu_resource.h"
 #include "message_box.h"
+#include "path_text.h"
 #include "program_info.h"
 #include "quelm_project.h"
 #include "resource_ids.h"
@@ -22,7 +23,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -327,7 +327,7 @@ void CDlgWizard::RunHelpMenuCommand(int nCommand) {
 std::string CDlgWizard::HelpFilePath() {
     // the running program's own file, links resolved, so an installed link finds the real folder
     const QString strFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
-    return QFile::encodeName(strFolder + QLatin1Char('/') + QLatin1String(g_szHelpFileName)).toStdString();
+    return QStringToPath(strFolder + QLatin1Char('/') + QLatin1String(g_szHelpFileName));
 }
 
 std::string CDlgWizard::HelpPagePath(const char* szPage) {
@@ -336,14 +336,14 @@ std::string CDlgWizard::HelpPagePath(const char* szPage) {
                                                  QStringLiteral("/" UNQUELM_HELP_PAGES_FROM_PROGRAM "/") + strPage);
     const QString strPath =
         QFileInfo::exists(strInstalled) ? strInstalled : QStringLiteral(UNQUELM_HELP_PAGES_BUILD_DIR "/") + strPage;
-    return QFile::encodeName(strPath).toStdString();
+    return QStringToPath(strPath);
 }
 
 void CDlgWizard::OnHelpCommand() {
     // the compiled help where a viewer for it is registered, else the same pages in the browser; a missing
     // file or browser shows nothing
     const std::string strHelpFile = HelpFilePath();
-    const bool bCompiledHelp = QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(strHelpFile)));
+    const bool bCompiledHelp = PathIsPresent(strHelpFile);
     ShellOpen(bCompiledHelp && ShellHasHandler(g_szHelpFileType) ? strHelpFile : HelpPagePath(g_szHelpIndexPage));
 }
 
