@@ -5,6 +5,10 @@
 
 #include <shellapi.h>
 
+bool HasSystemShell() {
+    return true;
+}
+
 bool SystemShellOpen(const std::string& strTarget) {
     if (strTarget.empty())
         return false;

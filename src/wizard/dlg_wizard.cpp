@@ -7,6 +7,7 @@
 #include "dlg_file_list.h"
 #include "dlg_image.h"
 #include "dlg_welcome.h"
+#include "help_viewer.h"
 #include "icon_button.h"
 #include "icon_menu_popup.h"
 #include "menu_resource.h"
@@ -340,11 +341,12 @@ std::string CDlgWizard::HelpPagePath(const char* szPage) {
 }
 
 void CDlgWizard::OnHelpCommand() {
-    // the compiled help where a viewer for it is registered, else the same pages in the browser; a missing
-    // file or browser shows nothing
+    // the compiled help in a viewer for it (on Windows the system's own), else the same pages in the browser;
+    // a missing file or browser shows nothing
     const std::string strHelpFile = HelpFilePath();
-    const bool bCompiledHelp = PathIsPresent(strHelpFile);
-    ShellOpen(bCompiledHelp && ShellHasHandler(g_szHelpFileType) ? strHelpFile : HelpPagePath(g_szHelpIndexPage));
+    if (PathIsPresent(strHelpFile) && OpenCompiledHelp(strHelpFile, g_szHelpFileType))
+        return;
+    ShellOpen(HelpPagePath(g_szHelpIndexPage));
 }
 
 void CDlgWizard::OnSupportCommand() {

@@ -101,6 +101,8 @@ bool HasDesktopHandler(const std::string& strMimeType) {
 void InstallWizardPorts() {
     SetMessageBoxSink(ShowMessageBox);
     SetMessagePump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-    SetShellOpenSink(OpenWithDesktop);
+    // where the system opens files and addresses itself (Windows: ShellExecuteW), the shell's open goes there
+    if (!HasSystemShell())
+        SetShellOpenSink(OpenWithDesktop);
     SetShellHandlerQuery(HasDesktopHandler);
 }
