@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "wide_path.h"
 
+#include <winternl.h>
+
 #include <vector>
 
 namespace {
@@ -85,13 +87,37 @@ std::wstring WideChildPath(const std::wstring& wstrFolder, const std::string& st
     return strChild + WideFromUtf8(strName);
 }
 
+namespace {
+
+constexpr int g_nObjectNameInformation = 1;
+
+// The object manager's name of the open file (ObjectNameInformation). Wine names files \??\Z:\... there,
+// which is the long form with another prefix; Windows names them by device (\Device\HarddiskVolume3\...),
+// which is not taken.
+std::wstring ObjectPathOf(HANDLE hFile) {
+    std::vector<unsigned char> name(sizeof(UNICODE_STRING) + 65536 * sizeof(wchar_t));
+    ULONG nLength = 0;
+    if (!NT_SUCCESS(::NtQueryObject(hFile, static_cast<OBJECT_INFORMATION_CLASS>(g_nObjectNameInformation), name.data(),
+                                    static_cast<ULONG>(name.size()), &nLength)))
+        return {};
+    const auto* pName = reinterpret_cast<const UNICODE_STRING*>(name.data());
+    std::wstring strPath(pName->Buffer, pName->Length / sizeof(wchar_t));
+    if (strPath.compare(0, 4, L"\\??\\") != 0)
+        return {};
+    strPath.replace(0, 4, L"\\\\?\\");
+    return strPath;
+}
+
+} // namespace
+
 std::wstring FinalPathOf(HANDLE hFile) {
     std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
         const DWORD nLength = ::GetFinalPathNameByHandleW(hFile, path.data(), static_cast<DWORD>(path.size()),
                                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        // Wine gives no path longer than MAX_PATH here, but its object name holds it
         if (nLength == 0)
-            return {};
+            return ::GetLastError() == ERROR_MORE_DATA ? ObjectPathOf(hFile) : std::wstring();
         if (nLength < path.size())
             return LongForm(std::wstring(path.data(), nLength));
         path.resize(nLength + 1);
