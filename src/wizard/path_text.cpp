@@ -3,14 +3,16 @@
 
 #include "file_facts.h"
 
+#include <QDir>
+
 #include <filesystem>
 
 QString PathToQString(const std::string& strPath) {
-    return QString::fromUtf8(strPath.data(), static_cast<qsizetype>(strPath.size()));
+    return QDir::toNativeSeparators(QString::fromUtf8(strPath.data(), static_cast<qsizetype>(strPath.size())));
 }
 
 std::string QStringToPath(const QString& strText) {
-    return strText.toUtf8().toStdString();
+    return QDir::fromNativeSeparators(strText).toUtf8().toStdString();
 }
 
 bool PathIsPresent(const std::string& strPath) {

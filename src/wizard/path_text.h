@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The wizard's file paths are UTF-8 on every system, as the platform takes them; these turn them into the
-// texts the widgets show and back. QFile::encodeName would give Windows' ANSI code page instead, in which
-// a name outside that code page is lost.
+// The wizard's file paths are UTF-8 on every system, as the platform takes them, with '/' between names;
+// these turn them into the texts the widgets show, with the system's own separator, and back.
+// QFile::encodeName would give Windows' ANSI code page instead, in which a name outside it is lost.
 #pragma once
 
 #include <QString>
