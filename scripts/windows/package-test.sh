@@ -4,7 +4,8 @@
 # the installer under Wine, in a Wine prefix of its own inside the build tree, on a virtual display:
 #   - a silent install (/S) into a folder of the test's, whose name has a space; the installed
 #     unquelm-cli.exe gives the same `info --json` for the sample carrier as the Linux program (but for the
-#     path), and is found on the PATH; the installed wizard starts and keeps running;
+#     path), and is found on the PATH; the portable archive's gives it too; the installed wizard starts
+#     and keeps running;
 #   - the registry: the uninstall entry, "Open with" for every image type (the types' own defaults
 #     untouched), the Start-menu entry and the PATH entry; a second install over the first leaves one of each;
 #   - a silent uninstall, after which nothing the installer added is left: the folder, the Start-menu entry,
@@ -221,6 +222,15 @@ echo "   same JSON as the Linux program: $(cut -c1-100 "$work/info-windows.json"
 # on the PATH: a command prompt started anywhere finds it
 wine_to "$work/version.txt" cmd /c cd /d "C:\\" '&&' unquelm-cli --version || fail "unquelm-cli is not found on the PATH"
 [ "$(tr -d '\r' <"$work/version.txt")" = "unquelm-cli $version" ] || fail "unquelm-cli --version on the PATH: $(cat "$work/version.txt")"
+
+echo "== the portable archive"
+# unpacked anywhere, its unquelm-cli.exe finds the image library beside itself
+unzip -q "$archive" -d "$work/portable"
+portable=$(find "$work/portable" -mindepth 1 -maxdepth 1 -type d)
+run_installed "portable unquelm-cli" "$work/info-portable.json" "$(winpath "$portable")\\unquelm-cli.exe" info --json \
+    "$(winpath "$sample")" || fail "the portable unquelm-cli.exe ended with status $?: $(cat "$work/info-portable.json.err")"
+cmp -s "$work/info-windows.json" "$work/info-portable.json" || fail "the portable unquelm-cli.exe gives other JSON"
+echo "   the same JSON from $(basename "$portable")"
 
 if [ "$with_wizard" = 1 ]; then
     echo "== the installed wizard"
