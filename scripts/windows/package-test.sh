@@ -271,7 +271,11 @@ check_registry() {
     fi
 }
 check_registry
-echo "   uninstall entry, PATH, Start menu, Open with for ${#types[@]} types: as expected"
+if [ "$with_wizard" = 1 ]; then
+    echo "   uninstall entry, PATH, Start menu, Open with for ${#types[@]} types: as expected"
+else
+    echo "   uninstall entry and PATH as expected (no wizard: no Start menu, no Open with)"
+fi
 
 echo "== a second install over the first"
 install_into "$folder"
