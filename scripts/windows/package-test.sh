@@ -29,7 +29,7 @@ fi
 build=${1:-build/win-gui}
 linux_build=${UNQUELM_LINUX_BUILD:-build/ci}
 jobs=${UNQUELM_JOBS:-8}
-for tool in wine wineserver wineboot makensis cpack unzip; do
+for tool in wine wineserver wineboot makensis cpack unzip xwininfo; do
     command -v "$tool" >/dev/null || { echo "package-test: $tool is needed (scripts/windows/install-tools.sh)" >&2; exit 2; }
 done
 
@@ -234,19 +234,28 @@ echo "   the same JSON from $(basename "$portable")"
 
 if [ "$with_wizard" = 1 ]; then
     echo "== the installed wizard"
-    # it shows its first page and waits for the user: it must still be running after a while
-    wine "$wfolder\\unquelm.exe" </dev/null >"$work/wizard.log" 2>&1 &
-    wizard=$!
-    sleep 8
-    kill -0 "$wizard" 2>/dev/null || {
-        wait "$wizard" || true
-        fail "the wizard ended by itself: $(cat "$work/wizard.log")"
-    }
+    # it shows its first page and waits for the user: it must still be running after a while, and have
+    # said nothing; a first start that ends by itself is tried once more
+    for attempt in 1 2; do
+        wine "$wfolder\\unquelm.exe" </dev/null >"$work/wizard.log" 2>&1 &
+        wizard=$!
+        sleep 8
+        kill -0 "$wizard" 2>/dev/null && break
+        status=0
+        wait "$wizard" || status=$?
+        [ "$attempt" = 1 ] || fail "the wizard ended by itself with status $status: $(cat "$work/wizard.log")"
+        notes+=("unquelm: the first start ended by itself with status $status; tried again")
+        echo "   unquelm: the first start ended with status $status, trying once more"
+    done
+    # a window of its own on the display, its title starting with the program's name
+    xwininfo -root -tree >"$work/windows.txt"
     kill "$wizard" 2>/dev/null || true
     wait "$wizard" 2>/dev/null || true
+    grep -Eq '"UnQuelm[^"]*": \("unquelm.exe"' "$work/windows.txt" || fail "the wizard shows no window: $(grep unquelm "$work/windows.txt")"
     if grep -q . "$work/wizard.log"; then
         fail "the wizard printed: $(cat "$work/wizard.log")"
     fi
+    echo "   it shows its window and keeps running"
 fi
 
 check_registry() {
