@@ -4,16 +4,31 @@
 # The programs, the image library module they load from beside themselves and the compiled help file
 # live together in <prefix>/<libdir>/unquelm, with links in <prefix>/bin; the help pages, the licence and
 # the change log in <prefix>/share/doc/unquelm.
+#
+# On Windows the prefix is one folder that holds everything, as an installer or a portable archive lays it
+# out: the programs, the module, the compiled help, the licence (LICENSE.txt) and the Qt libraries and
+# plug-ins the wizard needs, with the help pages in help\; no links, and none of the desktop's files (man
+# pages, completions, desktop entry, icons).
 include(GNUInstallDirs)
 
-set(UNQUELM_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/unquelm)
-set(UNQUELM_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/unquelm)
-set(UNQUELM_HELP_PAGES_DIR ${UNQUELM_DOC_DIR}/html)
+if(WIN32)
+    set(UNQUELM_INSTALL_DIR .)
+    set(UNQUELM_DOC_DIR .)
+    set(UNQUELM_HELP_PAGES_DIR help)
+else()
+    set(UNQUELM_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/unquelm)
+    set(UNQUELM_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/unquelm)
+    set(UNQUELM_HELP_PAGES_DIR ${UNQUELM_DOC_DIR}/html)
+endif()
 set(UNQUELM_HELP_PAGES_FULL_DIR ${CMAKE_INSTALL_PREFIX}/${UNQUELM_HELP_PAGES_DIR})
 
-# unquelm_install_program(target): the program in the private folder and a relative link to it in bin.
+# unquelm_install_program(target): the program in the private folder and a relative link to it in bin;
+# on Windows the program alone.
 function(unquelm_install_program target)
     install(TARGETS ${target} RUNTIME DESTINATION ${UNQUELM_INSTALL_DIR})
+    if(WIN32)
+        return()
+    endif()
     file(RELATIVE_PATH link_target /${CMAKE_INSTALL_BINDIR} /${UNQUELM_INSTALL_DIR}/${target})
     install(CODE "
         set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${target}\")
@@ -23,7 +38,8 @@ function(unquelm_install_program target)
 endfunction()
 
 # unquelm_add_man_page(source.scd): the page built from its scdoc source (with @PROJECT_VERSION@ filled
-# in), compressed as Debian wants it, installed in its section and checked by the man_pages test.
+# in), compressed as Debian wants it, installed in its section (not on Windows, which has no man) and
+# checked by the man_pages test.
 function(unquelm_add_man_page source)
     get_filename_component(page ${source} NAME_WLE) # unquelm-cli.1
     string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${page})
@@ -37,7 +53,9 @@ function(unquelm_add_man_page source)
         DEPENDS ${scd}
         COMMENT "Making the man page ${page}")
     add_custom_target(man_${page} ALL DEPENDS ${roff} ${roff}.gz)
-    install(FILES ${roff}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+    if(NOT WIN32)
+        install(FILES ${roff}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+    endif()
     set_property(GLOBAL APPEND PROPERTY UNQUELM_MAN_PAGES ${roff})
 endfunction()
 

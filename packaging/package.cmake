@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-# The Debian package: `cpack -G DEB` in a build folder makes unquelm_<version>-<revision>_<arch>.deb
-# from the install rules, with the dependencies found by dpkg-shlibdeps, stripped programs, the
-# machine-readable copyright file and the compressed change log that Debian asks for.
+# The packages, made by CPack from the install rules. On Linux the Debian package: `cpack -G DEB` in a
+# build folder makes unquelm_<version>-<revision>_<arch>.deb, with the dependencies found by
+# dpkg-shlibdeps, stripped programs, the machine-readable copyright file and the compressed change log
+# that Debian asks for. On Windows (windows/windows_package.cmake) an installer and a portable archive.
 set(UNQUELM_PACKAGE_CONTACT "The UnQuelm developers <unquelm@packages.invalid>"
     CACHE STRING "The package's Maintainer field: name and mail address")
 set(UNQUELM_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the package")
@@ -23,6 +24,12 @@ unquelm-cli for scripts and forensic work.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY unquelm)
+
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/windows/windows_package.cmake)
+    include(CPack)
+    return()
+endif()
 
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${UNQUELM_DEBIAN_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -15,10 +15,15 @@ packages=(
     qt6-base-dev qt6-base-dev-tools
     # apt-get source unpacks with dpkg-source
     dpkg-dev
-    # running the programs and their tests: 64-bit Wine, the wine command, a display for the widgets
-    wine wine64 xvfb xauth
-    # the installer and the portable archive
-    nsis zip
+    # the man pages (made in every build) and the compiled help file quelmhlp.chm
+    scdoc fp-utils
+    # running the programs and their tests: 64-bit Wine, the wine command, a display for the widgets, and
+    # Wine's own fonts (Tahoma and the others Windows dialogs are drawn with)
+    wine wine64 xvfb xauth fonts-wine
+    # the installer and the portable archive, and unpacking it in the package test
+    nsis zip unzip
+    # the Windows screenshots: a window's picture, finding the window, making the pictures small
+    graphicsmagick x11-utils pngquant
 )
 
 install_missing_packages "${packages[@]}"

@@ -20,6 +20,10 @@ ShellOpenSink SetShellOpenSink(ShellOpenSink sink);
 // Installs the query and returns the one it replaces; without a query no type has a handler.
 ShellHandlerQuery SetShellHandlerQuery(ShellHandlerQuery query);
 
+// True where the system itself opens files and web addresses (Windows: SystemShellOpen), so that a front
+// end needs no sink of its own for them.
+bool HasSystemShell();
+
 // The system's own "open" of a file or web address, as the shell does it (ShellExecuteW on Windows); false
 // where the system has none or it fails.
 bool SystemShellOpen(const std::string& strTarget);

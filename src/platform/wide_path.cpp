@@ -80,6 +80,15 @@ std::wstring WidePath(const std::string& strPath) {
     }
 }
 
+std::wstring ShellPath(const std::string& strPath) {
+    const std::wstring strLong = WidePath(strPath);
+    if (StartsWith(strLong, L"\\\\?\\UNC\\"))
+        return L"\\\\" + strLong.substr(8);
+    if (StartsWith(strLong, L"\\\\?\\"))
+        return strLong.substr(4);
+    return strLong;
+}
+
 std::wstring WideChildPath(const std::wstring& wstrFolder, const std::string& strName) {
     std::wstring strChild = wstrFolder;
     if (!strChild.empty() && strChild.back() != L'\\')

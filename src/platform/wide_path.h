@@ -21,6 +21,11 @@ std::string Utf8FromWide(std::wstring_view strWide);
 // current drive is. A path already in the long or device form (\\?\, \\.\) is kept as it is.
 std::wstring WidePath(const std::string& strPath);
 
+// The same full path in the form programs take on their command line and the shell understands: without
+// the long form's prefix (\\?\C:\... is C:\..., \\?\UNC\server\... is \\server\...). ShellExecuteW and the
+// programs it starts do not understand the long form.
+std::wstring ShellPath(const std::string& strPath);
+
 // The path of the name strName directly inside the folder wstrFolder (a path in the long form).
 std::wstring WideChildPath(const std::wstring& wstrFolder, const std::string& strName);
 

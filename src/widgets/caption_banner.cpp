@@ -53,7 +53,10 @@ void CCaptionBanner::paintEvent(QPaintEvent*) {
         painter.setFont(parentWidget() != nullptr ? parentWidget()->font() : font());
     } else {
         if (!m_titleFont) {
+            // where the system lacks the face, the banner's own face stands in rather than the one the
+            // system would pick: Qt on Windows takes the first family it knows, under Wine a math face
             QFont titleFont(m_strFaceName);
+            titleFont.setFamilies({m_strFaceName, font().family()});
             titleFont.setWeight(QFont::Weight(std::clamp(m_nFontWeight, 1, 1000)));
             titleFont.setItalic(false);
             titleFont.setUnderline(false);

@@ -3,9 +3,9 @@
 // from black at the left to the button face at the right, built once at the first paint for the size the
 // banner has then, and kept; the title (the label's text, set with SetTitle or setText) is written 5 pixels
 // in as one vertically centred line in m_crText. The font comes from m_strFaceName, m_nFontHeight (cell
-// height in pixels; for a face the system lacks, 1.2 em of its substitute) and m_nFontWeight (400 normal,
-// 700 bold), made at the first paint; with an empty face
-// name the parent's font is used. Write the settings before the banner is first shown.
+// height in pixels; for a face the system lacks, 1.2 em of the banner's own face, which stands in for it)
+// and m_nFontWeight (400 normal, 700 bold), made at the first paint; with an empty face name the parent's
+// font is used. Write the settings before the banner is first shown.
 #pragma once
 
 #include <QColor>

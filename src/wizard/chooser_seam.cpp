@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "chooser_seam.h"
 
-#include <QFile>
+#include "path_text.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
@@ -85,7 +86,7 @@ std::optional<std::string> CChooserSeam::GetOpenFileName(QWidget* pOwner, const 
     if (strPath.isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(strPath).toStdString();
+    return QStringToPath(strPath);
 }
 
 std::optional<std::string> CChooserSeam::GetExistingDirectory(QWidget* pOwner, const std::string& strTitle) {
@@ -96,5 +97,5 @@ std::optional<std::string> CChooserSeam::GetExistingDirectory(QWidget* pOwner, c
     if (strPath.isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(strPath).toStdString();
+    return QStringToPath(strPath);
 }

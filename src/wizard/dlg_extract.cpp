@@ -8,6 +8,7 @@
 #include "icon_button.h"
 #include "message_box.h"
 #include "page_banner.h"
+#include "path_text.h"
 #include "qt_window_port.h"
 #include "quelm_project.h"
 #include "resource_ids.h"
@@ -15,32 +16,16 @@
 #include "windows_keys_button.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
 constexpr char g_cSeparator = '/';
 const char* const g_szSuccessText = QT_TRANSLATE_NOOP("Messages", "File Unquelm/Cleaned Successfully!");
-
-QString PathToQString(const std::string& strPath) {
-    return QFile::decodeName(QByteArray::fromStdString(strPath));
-}
-
-std::string QStringToPath(const QString& strPath) {
-    return QFile::encodeName(strPath).toStdString();
-}
-
-bool PathExists(const std::string& strPath) {
-    std::error_code error;
-    return !strPath.empty() && std::filesystem::exists(strPath, error);
-}
 
 // Bar positions of the progress messages; a count of 0 leaves the bar where a run begins.
 int FilePosition(uintptr_t nIndex, uintptr_t nCount) {
@@ -194,7 +179,7 @@ bool CDlgExtract::OnWizardNext() {
         if (strTarget.size() > 1 && strTarget.back() == g_cSeparator) {
             strTarget.pop_back();
         }
-        if (!PathExists(strTarget)) {
+        if (!PathIsPresent(strTarget)) {
             QuelmMessageBox(QT_TRANSLATE_NOOP("Messages", "The target directory isn't exist"), EMessageIcon::Error);
         } else {
             if (strTarget.back() != g_cSeparator) {

@@ -9,17 +9,14 @@
 #include "image_preview.h"
 #include "message_box.h"
 #include "page_banner.h"
+#include "path_text.h"
 #include "quelm_project.h"
 #include "resource_ids.h"
 #include "string_table.h"
 
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-
-#include <filesystem>
-#include <system_error>
 
 // TIFF carriers are decoded like the others, and a carrier may have no extension at all (TGA has no
 // signature to be known by), so the list also has TIFF and every file.
@@ -30,15 +27,6 @@ const char* const g_szImageFilter = QT_TRANSLATE_NOOP(
     "File(*.tga)|*.tga|TIFF Files (*.tif;*.tiff)|*.tif;*.tiff|All files (*)|*||");
 
 namespace {
-
-QString PathToQString(const std::string& strPath) {
-    return QFile::decodeName(QByteArray::fromStdString(strPath));
-}
-
-bool PathExists(const std::string& strPath) {
-    std::error_code error;
-    return !strPath.empty() && std::filesystem::exists(strPath, error);
-}
 
 // The facts text is plain ASCII; shown as it is.
 QString InfoText() {
@@ -99,7 +87,7 @@ void CDlgImage::KeepInfoInsideItsBox() {
 
 void CDlgImage::UpdateData(bool bSaveAndValidate) {
     if (bSaveAndValidate) {
-        m_strImagePath = QFile::encodeName(m_pPathBox->text()).toStdString();
+        m_strImagePath = QStringToPath(m_pPathBox->text());
     } else {
         m_pPathBox->setText(PathToQString(m_strImagePath));
     }
@@ -131,7 +119,7 @@ void CDlgImage::OnSetActive() {
     }
     m_strImagePath = theProject.m_strSourcePath;
     UpdateData(false);
-    if (!PathExists(m_strImagePath)) {
+    if (!PathIsPresent(m_strImagePath)) {
         m_pPreview->ClearPreview();
         m_pInfo->clear();
         m_bImageValid = false;

@@ -7,10 +7,12 @@
 #include "dlg_file_list.h"
 #include "dlg_image.h"
 #include "dlg_welcome.h"
+#include "help_viewer.h"
 #include "icon_button.h"
 #include "icon_menu_popup.h"
 #include "menu_resource.h"
 #include "message_box.h"
+#include "path_text.h"
 #include "program_info.h"
 #include "quelm_project.h"
 #include "resource_ids.h"
@@ -22,7 +24,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -327,7 +328,7 @@ void CDlgWizard::RunHelpMenuCommand(int nCommand) {
 std::string CDlgWizard::HelpFilePath() {
     // the running program's own file, links resolved, so an installed link finds the real folder
     const QString strFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
-    return QFile::encodeName(strFolder + QLatin1Char('/') + QLatin1String(g_szHelpFileName)).toStdString();
+    return QStringToPath(strFolder + QLatin1Char('/') + QLatin1String(g_szHelpFileName));
 }
 
 std::string CDlgWizard::HelpPagePath(const char* szPage) {
@@ -336,15 +337,16 @@ std::string CDlgWizard::HelpPagePath(const char* szPage) {
                                                  QStringLiteral("/" UNQUELM_HELP_PAGES_FROM_PROGRAM "/") + strPage);
     const QString strPath =
         QFileInfo::exists(strInstalled) ? strInstalled : QStringLiteral(UNQUELM_HELP_PAGES_BUILD_DIR "/") + strPage;
-    return QFile::encodeName(strPath).toStdString();
+    return QStringToPath(strPath);
 }
 
 void CDlgWizard::OnHelpCommand() {
-    // the compiled help where a viewer for it is registered, else the same pages in the browser; a missing
-    // file or browser shows nothing
+    // the compiled help in a viewer for it (on Windows the system's own), else the same pages in the browser;
+    // a missing file or browser shows nothing
     const std::string strHelpFile = HelpFilePath();
-    const bool bCompiledHelp = QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(strHelpFile)));
-    ShellOpen(bCompiledHelp && ShellHasHandler(g_szHelpFileType) ? strHelpFile : HelpPagePath(g_szHelpIndexPage));
+    if (PathIsPresent(strHelpFile) && OpenCompiledHelp(strHelpFile, g_szHelpFileType))
+        return;
+    ShellOpen(HelpPagePath(g_szHelpIndexPage));
 }
 
 void CDlgWizard::OnSupportCommand() {

@@ -2,9 +2,8 @@
 #include "folder_browser.h"
 
 #include "chooser_seam.h"
-
-#include <filesystem>
-#include <system_error>
+#include "file_facts.h"
+#include "path_text.h"
 
 namespace {
 constexpr std::size_t g_nMaxTitle = 259;
@@ -24,11 +23,10 @@ int CFolderBrowser::Browse(QWidget* pOwner, std::string* pPath) {
     if (!strChosen) {
         return 0;
     }
-    std::error_code error;
-    if (strChosen->empty() || !std::filesystem::is_directory(*strChosen, error)) {
+    if (strChosen->empty() || !IsFolder(*strChosen)) {
         return 1;
     }
-    m_strDisplayName = std::filesystem::path(*strChosen).filename().string();
+    m_strDisplayName = PathFileName(*strChosen);
     *pPath = *strChosen;
     return 2;
 }

@@ -4,13 +4,13 @@
 #include "program_info.h"
 
 #include "message_box.h"
+#include "path_text.h"
 #include "resource_ids.h"
 #include "shell_open.h"
 #include "string_table.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -76,8 +76,7 @@ int ShowMessageBox(const std::string& strText, EMessageIcon eIcon, EMessageButto
 bool OpenWithDesktop(const std::string& strTarget) {
     // a web address opens in the browser; anything else is a file of the file system
     const bool bAddress = strTarget.find("://") != std::string::npos;
-    const QUrl url = bAddress ? QUrl(QString::fromStdString(strTarget))
-                              : QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(strTarget)));
+    const QUrl url = bAddress ? QUrl(QString::fromStdString(strTarget)) : QUrl::fromLocalFile(PathToQString(strTarget));
     return QDesktopServices::openUrl(url);
 }
 
@@ -102,6 +101,8 @@ bool HasDesktopHandler(const std::string& strMimeType) {
 void InstallWizardPorts() {
     SetMessageBoxSink(ShowMessageBox);
     SetMessagePump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-    SetShellOpenSink(OpenWithDesktop);
+    // where the system opens files and addresses itself (Windows: ShellExecuteW), the shell's open goes there
+    if (!HasSystemShell())
+        SetShellOpenSink(OpenWithDesktop);
     SetShellHandlerQuery(HasDesktopHandler);
 }

@@ -5,13 +5,13 @@
 #include "data_protection_service.h"
 #include "dlg_wizard.h"
 #include "icon_button.h"
+#include "path_text.h"
 #include "program_info.h"
 #include "qt_window_port.h"
 #include "resource_images.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -46,7 +46,7 @@ std::optional<std::string> CUnQuelmApp::ImageArgument(const QStringList& arrArgu
         const QUrl url(strArgument);
         const QString strPath =
             url.isLocalFile() && strArgument.startsWith(QLatin1String("file:")) ? url.toLocalFile() : strArgument;
-        return QFile::encodeName(QDir::current().absoluteFilePath(strPath)).toStdString();
+        return QStringToPath(QDir::current().absoluteFilePath(strPath));
     }
     return std::nullopt;
 }

@@ -6,10 +6,10 @@
 #include "message_box.h"
 #include "offline_data_protection.h"
 #include "offline_key_store.h"
+#include "path_text.h"
 #include "secret_file.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +35,7 @@ QLineEdit* WithBrowse(QFormLayout* pForm, const QString& strLabel, const QString
 }
 
 std::string PathOf(const QLineEdit* pBox) {
-    return QFile::encodeName(pBox->text().trimmed()).toStdString();
+    return QStringToPath(pBox->text().trimmed());
 }
 
 } // namespace
@@ -66,12 +66,12 @@ CWindowsKeysDialog::CWindowsKeysDialog(std::string strVerifierHex, QWidget* pPar
 
 void CWindowsKeysDialog::OnBrowseFolder() {
     if (auto strFolder = CChooserSeam::GetExistingDirectory(this, "Select the copied key folder"))
-        m_pFolder->setText(QFile::decodeName(QByteArray::fromStdString(*strFolder)));
+        m_pFolder->setText(PathToQString(*strFolder));
 }
 
 void CWindowsKeysDialog::OnBrowseDpapiSystem() {
     if (auto strFile = CChooserSeam::GetOpenFileName(this, "All Files (*.*)|*||"))
-        m_pDpapiSystem->setText(QFile::decodeName(QByteArray::fromStdString(*strFile)));
+        m_pDpapiSystem->setText(PathToQString(*strFile));
 }
 
 void CWindowsKeysDialog::OnOk() {

@@ -11,6 +11,7 @@
 #include "dlg_wizard.h"
 #include "icon_button.h"
 #include "icon_menu_popup.h"
+#include "path_text.h"
 #include "payload_writer.h"
 #include "protector.h"
 #include "quelm_project.h"
@@ -115,7 +116,7 @@ int main(int argc, char* argv[]) {
     wizard.OnNext();
     wizard.Page(3)
         ->findChild<QLineEdit*>(QStringLiteral("dlgItem%1").arg(IDC_TARGET))
-        ->setText(QString::fromStdString(dir.Path().string()));
+        ->setText(PathToQString(dir.Path().string()));
     wizard.Page(3)->findChild<QLineEdit*>(QStringLiteral("dlgItem%1").arg(IDC_PASSWORD))->setText("secret");
     wizard.findChild<QWidget*>(QStringLiteral("dlgItem%1").arg(IDC_NEXT))->setFocus(Qt::TabFocusReason);
     Snap(&wizard, strOut + "/page3-extract" + strSuffix + ".png");

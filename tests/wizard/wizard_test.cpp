@@ -11,6 +11,7 @@
 #include "icon_button.h"
 #include "icon_menu_popup.h"
 #include "image_preview.h"
+#include "path_text.h"
 #include "payload_writer.h"
 #include "protector.h"
 #include "qt_window_port.h"
@@ -165,7 +166,7 @@ TEST_F(WizardTest, ExtractsAProtectedPayloadEndToEndAndReturnsToAResetWelcomePag
     ASSERT_EQ(m_pWizard->CurrentPage(), 1);
     EXPECT_TRUE(FrameButton(IDC_BACK)->isVisible());
     OpenImage(strImage);
-    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strImage);
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text(), PathToQString(strImage));
     EXPECT_TRUE(PreviewShowsAnImage());
     EXPECT_EQ(ImagePage()->Item<QLabel>(IDC_INFO)->text().toStdString(), theProject.GetInfoText());
     EXPECT_NE(theProject.GetInfoText().find("Encrypt"), std::string::npos) << theProject.GetInfoText();
@@ -212,6 +213,22 @@ TEST_F(WizardTest, ExtractsAProtectedPayloadEndToEndAndReturnsToAResetWelcomePag
     EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Next");
 }
 
+// Windows' ANSI code pages hold neither name (1252 no kanji, 932 no accented Latin): the wizard keeps
+// paths in UTF-8 from the boxes to the run.
+TEST_F(WizardTest, AnImageAndATargetNamedOutsideTheAnsiCodePageAreReadAndWritten) {
+    const std::string strImage =
+        WriteCarrier(PngWriter().AddFile("a.txt", "A"), "\xe7\x94\xbb\xe5\x83\x8f caf\xc3\xa9.png");
+    const std::string strTarget = m_dir.File("\xe5\x87\xba\xe5\x8a\x9b \xc3\xbc");
+    std::filesystem::create_directory(std::filesystem::path(std::u8string(strTarget.begin(), strTarget.end())));
+
+    GoToExtractPage(strImage);
+    EXPECT_EQ(theProject.m_strSourcePath, strImage);
+    SetExtractFields(strTarget, "");
+    ClickNext();
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{g_szSuccess});
+    EXPECT_EQ(ReadFileBytes(strTarget + "/a.txt"), "A");
+}
+
 TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing) {
     std::unique_ptr<CProtector> pAes(CreateProtector(2));
     const std::string strImage =
@@ -238,7 +255,7 @@ TEST_F(WizardTest, AWrongPasswordStaysOnTheExtractPageAndWritesNothing) {
     EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->text(), "wrong");
     ClickBack();
     ClickNext();
-    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text().toStdString(), m_dir.WithSeparator());
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text(), PathToQString(m_dir.WithSeparator()));
     EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->text(), "wrong");
 
     m_messages.Clear();
@@ -310,7 +327,7 @@ TEST_F(WizardTest, CleaningCutsThePayloadOffTheImageAndReturnsToTheWelcomePage) 
     QTest::mouseClick(ExtractPage()->GetDlgItem(IDC_CLEAN), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(ExtractPage()->GetDlgItem(IDC_TARGET)->isEnabled());
     EXPECT_TRUE(ExtractPage()->GetDlgItem(IDC_BROWSE)->isEnabled());
-    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text().toStdString(), m_dir.Path().string());
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text(), PathToQString(m_dir.Path().string()));
 
     CMessageSpy spy;
     ExtractPage()->installEventFilter(&spy);
@@ -439,7 +456,7 @@ TEST_F(WizardTest, TheImagePageRefusesToGoOnWithoutAnImageThatHoldsAPayload) {
     m_messages.Clear();
     OpenImage(strText);
     EXPECT_TRUE(m_messages.Texts().empty());
-    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strPlain);
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text(), PathToQString(strPlain));
     EXPECT_EQ(ImagePage()->Item<QLabel>(IDC_INFO)->text(), strInfo);
     EXPECT_TRUE(PreviewShowsAnImage());
     ClickNext();
@@ -448,7 +465,7 @@ TEST_F(WizardTest, TheImagePageRefusesToGoOnWithoutAnImageThatHoldsAPayload) {
     // a cancelled Open changes nothing
     CChooserSeam::SetNextCancel();
     QTest::mouseClick(ImagePage()->GetDlgItem(IDC_OPEN), Qt::LeftButton);
-    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strPlain);
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text(), PathToQString(strPlain));
     EXPECT_EQ(FrameButton(IDC_NEXT)->text(), "Next");
 }
 
@@ -461,7 +478,7 @@ TEST_F(WizardTest, OpenShowsThePathAndFactsAtOnceAndThePreviewWhenItIsDecoded) {
     ClickNext();
     OpenImage(strImage);
     // Open came back with the decode held: the page is usable while a large image decodes
-    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strImage);
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text(), PathToQString(strImage));
     EXPECT_EQ(ImagePage()->Item<QLabel>(IDC_INFO)->text().toStdString(), theProject.GetInfoText());
     EXPECT_TRUE(ImagePage()->IsImageValid());
     EXPECT_TRUE(Preview()->IsDecoding());
@@ -484,7 +501,7 @@ TEST_F(WizardTest, BackAndNextKeepOrClearThePagesAsTheDocumentSays) {
     // back from the file list keeps the image page as it was
     ClickBack();
     EXPECT_EQ(m_pWizard->CurrentPage(), 1);
-    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strFirst);
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text(), PathToQString(strFirst));
     EXPECT_TRUE(ImagePage()->IsImageValid());
 
     // a second image replaces the file list at once, and the rows are rebuilt
@@ -579,13 +596,13 @@ TEST_F(WizardTest, BrowseTakesTheChosenFolderAndKeepsWhatWasTyped) {
 
     CChooserSeam::SetNextAnswer(chosen.string());
     QTest::mouseClick(ExtractPage()->GetDlgItem(IDC_BROWSE), Qt::LeftButton);
-    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text().toStdString(), chosen.string());
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text(), PathToQString(chosen.string()));
     EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_PASSWORD)->text(), "pass");
 
     // a choice that is no folder of the file system leaves the target as it was
     CChooserSeam::SetNextAnswer(m_dir.File("carrier.png"));
     QTest::mouseClick(ExtractPage()->GetDlgItem(IDC_BROWSE), Qt::LeftButton);
-    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text().toStdString(), chosen.string());
+    EXPECT_EQ(ExtractPage()->Item<QLineEdit>(IDC_TARGET)->text(), PathToQString(chosen.string()));
 }
 
 TEST_F(WizardTest, DuringARunNoSecondRunPageSwitchOrCloseHappens) {
@@ -731,6 +748,8 @@ TEST_F(WizardTest, HelpMenuOpensBelowTheHelpButtonAndRunsItsCommands) {
 }
 
 TEST_F(WizardTest, HelpOpensTheCompiledHelpOnlyWhereItIsBuiltAndAViewerIsRegistered) {
+    if (HasSystemShell())
+        GTEST_SKIP() << "the system opens the compiled help in its own viewer (hh.exe), not through the shell";
     const std::filesystem::path helpFile = CDlgWizard::HelpFilePath();
     ASSERT_FALSE(std::filesystem::exists(helpFile)) << "no compiled help is built beside the tests";
     const std::string strIndex = CDlgWizard::HelpPagePath("index.html");
@@ -744,6 +763,18 @@ TEST_F(WizardTest, HelpOpensTheCompiledHelpOnlyWhereItIsBuiltAndAViewerIsRegiste
     std::filesystem::remove(helpFile);
 
     EXPECT_EQ(m_shell.Targets(), (std::vector<std::string>{strIndex, helpFile.string(), strIndex}));
+}
+
+TEST_F(WizardTest, ACompiledHelpTheViewerCannotOpenGivesWayToTheHelpPages) {
+    if (HasSystemShell())
+        GTEST_SKIP() << "the system opens the compiled help in its own viewer (hh.exe), not through the shell";
+    const std::filesystem::path helpFile = CDlgWizard::HelpFilePath();
+    { std::ofstream compiled(helpFile); }
+    CRecordingShell failing(false);
+    failing.SetHandledTypes({"application/vnd.ms-htmlhelp"});
+    m_pWizard->OnHelpCommand();
+    std::filesystem::remove(helpFile);
+    EXPECT_EQ(failing.Targets(), (std::vector<std::string>{helpFile.string(), CDlgWizard::HelpPagePath("index.html")}));
 }
 
 TEST_F(WizardTest, APageShownAgainWhileCurrentIsNotRefreshed) {
@@ -792,7 +823,7 @@ TEST_F(WizardTest, AnImageGivenAtStartOpensOnTheImagePageAsOpenWouldOpenIt) {
     const std::string strImage = WriteCarrier(PngWriter().AddFile("a.txt", "A"));
     m_pWizard->StartWithImage(strImage);
     EXPECT_EQ(m_pWizard->CurrentPage(), 1);
-    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text().toStdString(), strImage);
+    EXPECT_EQ(ImagePage()->Item<QLineEdit>(IDC_PATH)->text(), PathToQString(strImage));
     EXPECT_EQ(ImagePage()->Item<QLabel>(IDC_INFO)->text().toStdString(), theProject.GetInfoText());
     EXPECT_TRUE(PreviewShowsAnImage());
     EXPECT_EQ(theProject.m_arrFiles.size(), 1u);
