@@ -22,7 +22,9 @@ void CScanProgress::Update(const SScanProgress& progress) {
         m_bCarving = true;
         m_carvingStarted = now;
     }
-    if (m_bDrawn && now - m_lastDrawn < std::chrono::milliseconds(100))
+    // the end of the carving is always drawn, so the line never stops short of all
+    const bool bCarvingDone = m_bCarving && progress.nToCarve > 0 && progress.nCarved >= progress.nToCarve;
+    if (m_bDrawn && now - m_lastDrawn < std::chrono::milliseconds(100) && !bCarvingDone)
         return;
     m_lastDrawn = now;
     std::string strLine = m_strEvidence + ": " + ShortNumber(static_cast<double>(progress.nFiles)) + "files";
