@@ -22,6 +22,11 @@ namespace {
 // how often a pipe without data is asked again
 constexpr DWORD g_nPipePollMs = 10;
 
+bool IsFolderHandle(HANDLE hFile) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return ::GetFileInformationByHandle(hFile, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 DWORD StandardHandleNumber(EStandardStream eStream) {
     return eStream == EStandardStream::Input    ? STD_INPUT_HANDLE
            : eStream == EStandardStream::Output ? STD_OUTPUT_HANDLE
@@ -139,7 +144,8 @@ EStreamRead CStreamFile::WaitAndRead(void* pBuffer, size_t nCount, int nWaitMs, 
         // the writer of a pipe closed it: its end
         if (nCode == ERROR_BROKEN_PIPE || nCode == ERROR_HANDLE_EOF)
             return EStreamRead::End;
-        m_nLastError = ErrnoOfWindowsError(nCode);
+        // a folder given as the stream (opened with backup semantics) refuses the read as an invalid function
+        m_nLastError = IsFolderHandle(m_hFile) ? EISDIR : ErrnoOfWindowsError(nCode);
         return EStreamRead::Failed;
     }
     if (nGot == 0)
