@@ -16,11 +16,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 
 namespace {
 
 // how often a pipe without data is asked again
 constexpr DWORD g_nPipePollMs = 10;
+
+// The null device's handles that OccupyClosedStandardStreams put in place of the standard streams closed
+// at start-up. Windows refuses their reads and writes as access denied; they fail as on a closed stream.
+HANDLE g_ahPlaceholders[3] = {};
+
+bool IsPlaceholder(HANDLE hFile) {
+    return std::find(std::begin(g_ahPlaceholders), std::end(g_ahPlaceholders), hFile) != std::end(g_ahPlaceholders);
+}
 
 bool IsFolderHandle(HANDLE hFile) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -92,6 +101,10 @@ NativeHandle CStreamFile::OpenHandleForReading(const std::string& strPath, int& 
 }
 
 EStreamRead CStreamFile::WaitAndRead(void* pBuffer, size_t nCount, int nWaitMs, size_t& nRead) {
+    if (IsPlaceholder(m_hFile)) {
+        m_nLastError = EBADF;
+        return EStreamRead::Failed;
+    }
     auto nWant = static_cast<DWORD>(std::min<size_t>(nCount, size_t{1} << 30));
     const DWORD nType = ::GetFileType(m_hFile);
     if (nType == FILE_TYPE_PIPE) {
@@ -155,7 +168,7 @@ EStreamRead CStreamFile::WaitAndRead(void* pBuffer, size_t nCount, int nWaitMs, 
 }
 
 bool CStreamFile::Write(const void* pData, size_t nCount) {
-    if (m_hFile == g_hNoHandle) {
+    if (m_hFile == g_hNoHandle || IsPlaceholder(m_hFile)) {
         m_nLastError = EBADF;
         return false;
     }
@@ -203,7 +216,8 @@ void OccupyClosedStandardStreams() {
     for (int nFd = 0; nFd <= 2; ++nFd) {
         const DWORD nStream = StandardHandleNumber(static_cast<EStandardStream>(nFd));
         const HANDLE hStream = ::GetStdHandle(nStream);
-        if (hStream == nullptr || hStream == INVALID_HANDLE_VALUE) {
+        const bool bClosed = hStream == nullptr || hStream == INVALID_HANDLE_VALUE;
+        if (bClosed) {
             const HANDLE hNull = OpenNull(nFd);
             if (hNull != INVALID_HANDLE_VALUE)
                 ::SetStdHandle(nStream, hNull);
@@ -219,5 +233,8 @@ void OccupyClosedStandardStreams() {
                 ::_close(nOpened);
             }
         }
+        // taken last: the C runtime makes the handle of its own number the standard handle too
+        if (bClosed)
+            g_ahPlaceholders[nFd] = ::GetStdHandle(nStream);
     }
 }
