@@ -98,7 +98,8 @@ bool PathExists(const std::string& strPath) {
 
 bool ListFolder(const std::string& strPath, std::vector<std::string>& names, int& nError) {
     names.clear();
-    std::wstring strPattern = WidePath(strPath);
+    const std::wstring strFolder = WidePath(strPath);
+    std::wstring strPattern = strFolder;
     if (!strPattern.empty() && strPattern.back() != L'\\')
         strPattern += L'\\';
     strPattern += L'*';
@@ -108,6 +109,17 @@ bool ListFolder(const std::string& strPath, std::vector<std::string>& names, int
     if (find.get() == INVALID_HANDLE_VALUE) {
         find.release();
         const DWORD nCode = ::GetLastError();
+        // what the path is tells more than the search's code, which for a file is not ERROR_DIRECTORY
+        // everywhere (Wine gives ERROR_INVALID_NAME)
+        const DWORD nAttributes = ::GetFileAttributesW(strFolder.c_str());
+        if (nAttributes == INVALID_FILE_ATTRIBUTES) {
+            nError = LastWindowsErrno();
+            return false;
+        }
+        if ((nAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            nError = ENOTDIR;
+            return false;
+        }
         // the root of a drive has no "." and "..": an empty one has nothing to find
         if (nCode == ERROR_FILE_NOT_FOUND) {
             nError = 0;

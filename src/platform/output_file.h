@@ -11,7 +11,8 @@
 //
 // Paths are UTF-8 on every system; failures are errno values (see system_error.h). On POSIX the file
 // is put in place by renameat2 (RENAME_NOREPLACE where nothing may be replaced), on Windows by
-// MoveFileExW (MOVEFILE_REPLACE_EXISTING only where a file may be replaced).
+// MoveFileExW (MOVEFILE_REPLACE_EXISTING only where a file may be replaced; a replace that an open old
+// file stands in the way of is tried again for up to a second).
 #pragma once
 
 #include "native_handle.h"

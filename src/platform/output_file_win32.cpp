@@ -113,6 +113,30 @@ std::string UniqueVariantOf(const std::string& strPath) {
     return strPath.substr(0, strPath.size() - nSuffix) + "-" + RandomPart(6) + strPath.substr(strPath.size() - nSuffix);
 }
 
+// how long a replace that Windows refuses for the moment is tried again
+constexpr ULONGLONG g_nReplaceRetryMs = 1000;
+
+// Moves strFrom to strTo. Windows refuses to replace a file that another program holds open or is renaming
+// (as a second run writing the same name does) with the codes of a lack of permission: such a replace is
+// tried again for a short while, which also bounds the wait when permission is really lacking.
+bool MoveIntoPlace(const std::wstring& strFrom, const std::wstring& strTo, DWORD nFlags) {
+    const ULONGLONG nStart = ::GetTickCount64();
+    DWORD nSleepMs = 1;
+    for (;;) {
+        if (::MoveFileExW(strFrom.c_str(), strTo.c_str(), nFlags))
+            return true;
+        const DWORD nCode = ::GetLastError();
+        const bool bBusy = nCode == ERROR_ACCESS_DENIED || nCode == ERROR_SHARING_VIOLATION;
+        const ULONGLONG nWaited = ::GetTickCount64() - nStart;
+        if ((nFlags & MOVEFILE_REPLACE_EXISTING) == 0 || !bBusy || nWaited >= g_nReplaceRetryMs) {
+            ::SetLastError(nCode);
+            return false;
+        }
+        ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(nSleepMs, g_nReplaceRetryMs - nWaited)));
+        nSleepMs = std::min<DWORD>(nSleepMs * 2, 100);
+    }
+}
+
 } // namespace
 
 // ---- CFolder ----
@@ -247,8 +271,7 @@ bool COutputFile::PutInPlace() {
     }
     // without replacing, a name that appeared meanwhile is kept: the move then fails with EEXIST
     const DWORD nFlags = MOVEFILE_WRITE_THROUGH | (m_bKeepExisting ? 0 : MOVEFILE_REPLACE_EXISTING);
-    if (!::MoveFileExW(WideChildPath(strFolder, m_strTempName).c_str(),
-                       WideChildPath(strFolder, m_strFinalName).c_str(), nFlags)) {
+    if (!MoveIntoPlace(WideChildPath(strFolder, m_strTempName), WideChildPath(strFolder, m_strFinalName), nFlags)) {
         m_nLastError = LastWindowsErrno();
         return false;
     }

@@ -16,11 +16,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 
 namespace {
 
 // how often a pipe without data is asked again
 constexpr DWORD g_nPipePollMs = 10;
+
+// The null device's handles that OccupyClosedStandardStreams put in place of the standard streams closed
+// at start-up. Windows refuses their reads and writes as access denied; they fail as on a closed stream.
+HANDLE g_ahPlaceholders[3] = {};
+
+bool IsPlaceholder(HANDLE hFile) {
+    return std::find(std::begin(g_ahPlaceholders), std::end(g_ahPlaceholders), hFile) != std::end(g_ahPlaceholders);
+}
+
+bool IsFolderHandle(HANDLE hFile) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return ::GetFileInformationByHandle(hFile, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 DWORD StandardHandleNumber(EStandardStream eStream) {
     return eStream == EStandardStream::Input    ? STD_INPUT_HANDLE
@@ -87,6 +101,10 @@ NativeHandle CStreamFile::OpenHandleForReading(const std::string& strPath, int& 
 }
 
 EStreamRead CStreamFile::WaitAndRead(void* pBuffer, size_t nCount, int nWaitMs, size_t& nRead) {
+    if (IsPlaceholder(m_hFile)) {
+        m_nLastError = EBADF;
+        return EStreamRead::Failed;
+    }
     auto nWant = static_cast<DWORD>(std::min<size_t>(nCount, size_t{1} << 30));
     const DWORD nType = ::GetFileType(m_hFile);
     if (nType == FILE_TYPE_PIPE) {
@@ -139,7 +157,8 @@ EStreamRead CStreamFile::WaitAndRead(void* pBuffer, size_t nCount, int nWaitMs, 
         // the writer of a pipe closed it: its end
         if (nCode == ERROR_BROKEN_PIPE || nCode == ERROR_HANDLE_EOF)
             return EStreamRead::End;
-        m_nLastError = ErrnoOfWindowsError(nCode);
+        // a folder given as the stream (opened with backup semantics) refuses the read as an invalid function
+        m_nLastError = IsFolderHandle(m_hFile) ? EISDIR : ErrnoOfWindowsError(nCode);
         return EStreamRead::Failed;
     }
     if (nGot == 0)
@@ -149,7 +168,7 @@ EStreamRead CStreamFile::WaitAndRead(void* pBuffer, size_t nCount, int nWaitMs, 
 }
 
 bool CStreamFile::Write(const void* pData, size_t nCount) {
-    if (m_hFile == g_hNoHandle) {
+    if (m_hFile == g_hNoHandle || IsPlaceholder(m_hFile)) {
         m_nLastError = EBADF;
         return false;
     }
@@ -197,7 +216,8 @@ void OccupyClosedStandardStreams() {
     for (int nFd = 0; nFd <= 2; ++nFd) {
         const DWORD nStream = StandardHandleNumber(static_cast<EStandardStream>(nFd));
         const HANDLE hStream = ::GetStdHandle(nStream);
-        if (hStream == nullptr || hStream == INVALID_HANDLE_VALUE) {
+        const bool bClosed = hStream == nullptr || hStream == INVALID_HANDLE_VALUE;
+        if (bClosed) {
             const HANDLE hNull = OpenNull(nFd);
             if (hNull != INVALID_HANDLE_VALUE)
                 ::SetStdHandle(nStream, hNull);
@@ -213,5 +233,8 @@ void OccupyClosedStandardStreams() {
                 ::_close(nOpened);
             }
         }
+        // taken last: the C runtime makes the handle of its own number the standard handle too
+        if (bClosed)
+            g_ahPlaceholders[nFd] = ::GetStdHandle(nStream);
     }
 }

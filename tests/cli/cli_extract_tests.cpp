@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,36 @@ TEST_F(CliExtractTest, ExtractsAClearPayloadWithProgressLines) {
     EXPECT_EQ(ReadFileBytes(Out("b.txt")), "beta");
     EXPECT_EQ(result.strErr, "UnQuelming Starting\nUnQuelming 1 file of 2 files\nUnQuelming 2 file of 2 files\n");
     EXPECT_EQ(result.strOut, "File Unquelm/Cleaned Successfully!\n");
+}
+
+// A path that starts with a separator is an argument, never an option, on every system.
+TEST(CliPathArgumentsTest, PathsThatStartWithASeparatorAreArgumentsNotOptions) {
+    // made in the current folder, so that its path without the drive names it on Windows, and under
+    // Wine too, which takes a path that starts with '/' as a Unix path
+    CTempDir dir(std::filesystem::current_path());
+    const auto Rooted = [](const std::string& strPath) {
+        return strPath.size() > 1 && strPath[1] == ':' ? strPath.substr(2) : strPath;
+    };
+    CPayloadWriter::FromImageFile(TestDataPath("image.png")).AddFile("a.txt", "alpha").WriteTo(dir.File("c.png"));
+    std::filesystem::create_directory(dir.File("out"));
+    const std::string strImage = Rooted(dir.File("c.png"));
+    const std::string strOut = Rooted(dir.File("out"));
+    ASSERT_EQ(strImage.front(), '/');
+    const std::vector<std::string> calls[] = {
+        {"extract", strImage, "-o", strOut},
+        {"extract", "--output", strOut, strImage},
+        {"extract", "--output=" + strOut, "--", strImage},
+    };
+    for (const std::vector<std::string>& args : calls) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        std::filesystem::remove(dir.Path() / "out" / "a.txt");
+        SCliResult result = RunCapture(args);
+        EXPECT_EQ(result.nExit, 0) << result.strErr;
+        EXPECT_EQ(ReadFileBytes(dir.File("out/a.txt")), "alpha");
+    }
+    SCliResult info = RunCapture({"info", strImage});
+    EXPECT_EQ(info.nExit, 0) << info.strErr;
+    EXPECT_NE(info.strOut.find("File   : " + strImage + "\n"), std::string::npos) << info.strOut;
 }
 
 TEST_F(CliExtractTest, ExtractsAZipPayload) {

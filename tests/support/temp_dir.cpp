@@ -7,8 +7,9 @@
 #include <random>
 #include <stdexcept>
 
-CTempDir::CTempDir() {
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
+CTempDir::CTempDir() : CTempDir(std::filesystem::temp_directory_path()) {}
+
+CTempDir::CTempDir(const std::filesystem::path& base) {
     std::random_device random;
     // a folder made under a name nobody has: creating it fails when the name is taken
     for (int nTry = 0; nTry < 100 && m_strPath.empty(); ++nTry) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A fresh folder under the system's temporary folder, removed with everything in it at the end. Its
-// paths are UTF-8 with '/' between the parts on every system, as the platform takes them.
+// A fresh folder under the system's temporary folder (or another one), removed with everything in it at
+// the end. Its paths are UTF-8 with '/' between the parts on every system, as the platform takes them.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 class CTempDir {
 public:
     CTempDir();
+    explicit CTempDir(const std::filesystem::path& base);
     ~CTempDir();
     CTempDir(const CTempDir&) = delete;
     CTempDir& operator=(const CTempDir&) = delete;
