@@ -10,11 +10,11 @@
 
 #include "child_process.h"
 #include "fake_data_protection.h"
+#include "non_regular_file.h"
 #include "payload_writer.h"
 #include "protector.h"
 #include "recording_message_box.h"
 #include "scoped_env.h"
-#include "special_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "account_secrets.h"
 #include "dpapi_algorithms.h"
 #include "fake_data_protection.h"
+#include "non_regular_file.h"
 #include "payload_writer.h"
-#include "special_file.h"
 #include "temp_dir.h"
 #include "windows_keys.h"
 

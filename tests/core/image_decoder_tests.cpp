@@ -4,11 +4,11 @@
 #include "image_decoder.h"
 #include "quelm_project.h"
 
+#include "non_regular_file.h"
 #include "payload_writer.h"
 #include "probe_image_fixture.h"
 #include "recording_message_box.h"
 #include "run_error.h"
-#include "special_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "unfinished_files.h"
 
 #include "failing_disk.h"
+#include "non_regular_file.h"
 #include "payload_writer.h"
-#include "special_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "special_file.h"
+#include "non_regular_file.h"
 
 #include <sys/stat.h>
 
