@@ -20,6 +20,8 @@ packages=(
     # running the programs and their tests: 64-bit Wine, the wine command, a display for the widgets, and
     # Wine's own fonts (Tahoma and the others Windows dialogs are drawn with)
     wine wine64 xvfb xauth fonts-wine
+    # the locale sources localedef compiles, so that Wine takes code pages 1252 and 932 from LANG
+    locales
     # the installer and the portable archive, and unpacking it in the package test
     nsis zip unzip
     # the Windows screenshots: a window's picture, finding the window, making the pictures small
